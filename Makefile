@@ -1,0 +1,35 @@
+# The two everyday commands are `make play` and `make test`; both install what is missing first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+BIN := $(BUILD_DIR)/bin/skyhaul
+# Until the window and drawing land, the game runs headless: it plays the scene for a few
+# seconds and prints its state report.
+PLAY_ARGS ?= --headless --seconds 5 --state /dev/stdout
+
+.PHONY: play test bench sanitize deps build clean
+
+deps:
+	@tools/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) -j$(JOBS)
+
+play: build
+	$(BIN) $(PLAY_ARGS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+bench: deps
+	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_TESTS=OFF >/dev/null
+	@cmake --build build-release -j$(JOBS)
+	@for b in build-release/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+sanitize: deps
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKYHAUL_SANITIZE=ON -DSKYHAUL_BENCH=OFF >/dev/null
+	@cmake --build build-sanitize -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) build-release build-sanitize

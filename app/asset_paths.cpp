@@ -1,0 +1,37 @@
+#include "app/asset_paths.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace sky::app {
+namespace {
+
+bool looks_like_assets(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p / "scenes", ec);
+}
+
+std::filesystem::path executable_dir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path{} : exe.parent_path();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_assets() {
+    std::vector<std::filesystem::path> candidates;
+    if (const char* env = std::getenv("SKYHAUL_ASSETS"); env && *env) candidates.emplace_back(env);
+    auto exe = executable_dir();
+    if (!exe.empty()) {
+        candidates.push_back(exe / "assets");
+        candidates.push_back(exe / ".." / "share" / "skyhaul" / "assets");
+    }
+    candidates.emplace_back(SKYHAUL_INSTALL_ASSETS);
+    candidates.emplace_back(SKYHAUL_SOURCE_ASSETS);
+    for (const auto& c : candidates)
+        if (looks_like_assets(c)) return std::filesystem::weakly_canonical(c);
+    return std::nullopt;
+}
+
+}  // namespace sky::app

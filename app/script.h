@@ -1,0 +1,35 @@
+#pragma once
+// Input scripts: one command a line, "<seconds> <verb> [args]", "#" starts a comment.
+//   key_down K, key_up K, tap K         a key by its SDL name ("W", "Space", "Left Shift")
+//   click PATH, press PATH, release PATH, drag PATH X Y, drag_end PATH
+//   watch PATH [COMPONENT FIELD...]     report an object (and fields) in the state report
+//   state FILE, screenshot FILE, quit
+// A PATH is a full path ("/Canvas/MainMenuPanel"), a bare object name or a trailing part of a
+// path ("Pause_Panel/Home"); the last two must match exactly one object. Arguments with spaces
+// may be written in double quotes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sky::app {
+
+enum class Verb { KeyDown, KeyUp, Tap, Click, Press, Release, Drag, DragEnd, Watch, State, Screenshot, Quit };
+
+struct ScriptCommand {
+    double time = 0;
+    Verb verb = Verb::Quit;
+    std::vector<std::string> args;
+    int line = 0;
+    std::string text;  // the line as written, for messages
+};
+
+struct ParsedScript {
+    std::vector<ScriptCommand> commands;  // sorted by time, stable
+    std::string error;                    // "line N: ..." when malformed
+};
+
+ParsedScript parse_script(const std::string& text);
+const char* verb_name(Verb verb);
+bool verb_needs_ui(Verb verb);
+
+}  // namespace sky::app

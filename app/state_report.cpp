@@ -1,0 +1,101 @@
+#include "app/state_report.h"
+
+#include <fstream>
+
+#include "app/inspect.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/reflect/type_info.h"
+#include "engine/services/store.h"
+
+namespace sky::app {
+namespace {
+
+const Component* find_component(const GameObject& o, const std::string& type) {
+    for (const auto& c : o.components())
+        if (c->type().name == type) return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+std::string StateReport::add_watch(Watch watch) {
+    if (!watch.component.empty()) {
+        const Component* c = find_component(*watch.object, watch.component);
+        if (!c) return watch.object->path() + " has no component " + watch.component;
+        for (const auto& f : watch.fields)
+            if (!c->type().field(f)) return watch.component + " has no field " + f;
+    }
+    watches_.push_back(std::move(watch));
+    return {};
+}
+
+nlohmann::json StateReport::build(Engine& engine) const {
+    nlohmann::json j;
+    j["time"] = engine.time().frame_time();
+    j["unscaled_time"] = engine.time().unscaled_time();
+    j["frame"] = engine.time().frame_count();
+    j["time_scale"] = engine.time().time_scale();
+    j["listener_volume"] = 1.0;
+    nlohmann::json store = nlohmann::json::object();
+    for (const auto& [key, value] : engine.store().all()) store[key] = value;
+    j["store"] = store;
+    j["showing"] = nlohmann::json::array();
+    j["sounds"] = nlohmann::json::array();
+
+    nlohmann::json watched = nlohmann::json::array();
+    for (const Watch& w : watches_) {
+        GameObject* o = w.object.get();
+        if (!o) {
+            watched.push_back({{"path", w.path}, {"exists", false}});
+            continue;
+        }
+        nlohmann::json entry = object_summary(o);
+        entry["exists"] = true;
+        entry["rotation"] = vec_json(o->transform().euler_angles());
+        if (!w.component.empty()) {
+            nlohmann::json fields = nlohmann::json::object();
+            if (const Component* c = find_component(*o, w.component)) {
+                for (const auto& name : w.fields)
+                    if (const FieldInfo* f = c->type().field(name)) fields[name] = field_to_json(f->get(*c));
+                entry["fields"] = {{w.component, fields}};
+            } else {
+                entry["fields"] = {{w.component, nullptr}};
+            }
+        }
+        watched.push_back(entry);
+    }
+    j["watched"] = watched;
+
+    for (const auto& section : sections_) section(engine, j);
+
+    nlohmann::json log = nlohmann::json::array();
+    for (const auto& line : Log::kept_lines()) log.push_back(line.text);
+    j["log"] = log;
+    if (Log::dropped_line_count() > 0) j["log_dropped"] = Log::dropped_line_count();
+    return j;
+}
+
+bool StateReport::write(Engine& engine, const std::filesystem::path& file, std::string& error) const {
+    std::string text = build(engine).dump(2) + "\n";
+    // Written beside and renamed, so a reader never sees half a report.
+    std::filesystem::path tmp = file;
+    tmp += ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << text) || !out.flush()) {
+            error = "cannot write the state report " + file.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        error = "cannot write the state report " + file.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sky::app

@@ -1,0 +1,10 @@
+#pragma once
+// Counts heap allocations made by this program (the counting operator new lives in
+// alloc_counter.cpp of the benchmark that includes it).
+#include <cstddef>
+
+namespace sky::bench {
+
+std::size_t allocation_count();
+
+}  // namespace sky::bench

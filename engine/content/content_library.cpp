@@ -1,0 +1,121 @@
+#include "engine/content/content_library.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/scene_builder.h"
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+
+namespace sky {
+namespace {
+
+using nlohmann::json;
+
+std::string line_and_column(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+json read_json(const std::filesystem::path& file, const std::string& label) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(label, "file", "cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // nlohmann's text starts with "[json.exception.parse_error.101] parse error at ...: ".
+        if (auto colon = what.find("; "); colon != std::string::npos) what = what.substr(colon + 2);
+        throw ContentError(label, line_and_column(text, e.byte), "JSON syntax error: " + what);
+    }
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(Engine& engine, std::filesystem::path asset_root)
+    : engine_(engine), asset_root_(std::move(asset_root)) {}
+
+ContentLibrary::~ContentLibrary() = default;
+
+std::filesystem::path ContentLibrary::resolve(const std::filesystem::path& file) const {
+    if (file.is_absolute()) return file;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) return file;
+    return asset_root_ / file;
+}
+
+std::vector<std::unique_ptr<GameObject>> ContentLibrary::load_scene(const std::filesystem::path& file) {
+    std::string label = file.string();
+    json doc = read_json(resolve(file), label);
+    SceneBuilder builder(*this, engine_, label);
+    if (!doc.is_object()) builder.fail("$", "expected an object with \"objects\"");
+    for (const auto& [key, value] : doc.items())
+        if (key != "layers" && key != "objects") builder.fail("$." + key, "unknown key; expected layers or objects");
+    if (doc.contains("layers")) {
+        const json& layers = doc["layers"];
+        if (!layers.is_object()) builder.fail("$.layers", "expected an object of layer number → name");
+        for (const auto& [number, name] : layers.items()) {
+            int index = -1;
+            try {
+                index = std::stoi(number);
+            } catch (...) {
+            }
+            if (index < 8 || index >= Layers::count || !name.is_string())
+                builder.fail("$.layers." + number, "expected a layer number 8..31 with a name string");
+            engine_.layers().set_name(index, name.get<std::string>());
+        }
+    }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) builder.fail("$", "expected an \"objects\" array");
+    const json& objects = doc["objects"];
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<GameObject*> tops;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        roots.push_back(builder.build_object(objects[i], "$.objects[" + std::to_string(i) + "]"));
+        tops.push_back(roots.back().get());
+    }
+    builder.set_tops(tops);
+    builder.set_fields();
+    return roots;
+}
+
+GameObject& ContentLibrary::load_template(const std::filesystem::path& file) {
+    std::string key = file.lexically_normal().generic_string();
+    if (auto it = templates_.find(key); it != templates_.end()) return *it->second;
+    if (std::find(loading_.begin(), loading_.end(), key) != loading_.end())
+        throw ContentError(key, "$", "template refers to itself through " + loading_.back());
+    std::filesystem::path path = resolve(file);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw ContentError(key, "file", "template file not found at " + path.string());
+    loading_.push_back(key);
+    struct PopOnExit {
+        std::vector<std::string>& v;
+        ~PopOnExit() { v.pop_back(); }
+    } pop{loading_};
+
+    json doc = read_json(path, key);
+    SceneBuilder builder(*this, engine_, key);
+    if (!doc.is_object() || !doc.contains("template") || doc.size() != 1)
+        builder.fail("$", "expected an object with one key, \"template\"");
+    std::unique_ptr<GameObject> root = builder.build_object(doc["template"], "$.template");
+    builder.set_tops({root.get()});
+    builder.set_fields();
+    GameObject& ref = *root;
+    templates_[key] = std::move(root);
+    return ref;
+}
+
+}  // namespace sky

@@ -1,0 +1,342 @@
+#include "engine/content/scene_builder.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/content/content_error.h"
+#include "engine/content/content_library.h"
+#include "engine/core/clone.h"
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+#include "engine/reflect/type_info.h"
+
+namespace sky {
+namespace {
+
+using nlohmann::json;
+
+std::string type_name_of(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a bool";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "a value";
+    }
+}
+
+std::string key_place(const std::string& place, const std::string& key) { return place + "." + key; }
+std::string index_place(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(ContentLibrary& library, Engine& engine, std::string file_label)
+    : library_(library), engine_(engine), file_(std::move(file_label)) {}
+
+void SceneBuilder::fail(const std::string& place, const std::string& problem) const {
+    throw ContentError(file_, place, problem);
+}
+
+std::unique_ptr<GameObject> SceneBuilder::build_object(const json& j, const std::string& place) {
+    if (!j.is_object()) fail(place, "expected an object, got " + type_name_of(j));
+    std::unique_ptr<GameObject> o;
+    bool is_instance = j.contains("instance");
+    if (is_instance) {
+        const json& file = j["instance"];
+        if (!file.is_string()) fail(key_place(place, "instance"), "expected a template file name, got " + type_name_of(file));
+        GameObject& root = template_root(json{{"template", file}}, key_place(place, "instance"));
+        o = clone_tree(engine_, root);
+    } else {
+        if (!j.contains("name")) fail(place, "expected a \"name\"");
+        o = engine_.create_detached("");
+    }
+    apply_object_keys(*o, j, place, is_instance);
+    return o;
+}
+
+void SceneBuilder::apply_object_keys(GameObject& o, const json& j, const std::string& place, bool is_instance) {
+    static const std::vector<std::string> keys = {"name", "tag",  "layer",      "active",   "position", "rotation",
+                                                  "scale", "components", "children", "instance", "set"};
+    for (const auto& [key, value] : j.items()) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            fail(key_place(place, key), "unknown key; expected one of name, tag, layer, active, position, rotation, "
+                                        "scale, components, children, instance, set");
+        if (key == "set" && !is_instance) fail(key_place(place, key), "\"set\" is only for template instances");
+    }
+    auto vec3 = [&](const char* key) {
+        const json& v = j[key];
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+            fail(key_place(place, key), std::string("expected an array of 3 numbers, got ") + type_name_of(v));
+        Vec3 out(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+        if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.z))
+            fail(key_place(place, key), "expected finite numbers");
+        return out;
+    };
+    if (j.contains("name")) {
+        if (!j["name"].is_string()) fail(key_place(place, "name"), "expected a string, got " + type_name_of(j["name"]));
+        o.set_name(j["name"].get<std::string>());
+    }
+    if (j.contains("tag")) {
+        if (!j["tag"].is_string()) fail(key_place(place, "tag"), "expected a string, got " + type_name_of(j["tag"]));
+        o.set_tag(j["tag"].get<std::string>());
+    }
+    if (j.contains("layer")) {
+        const json& l = j["layer"];
+        int layer = -1;
+        if (l.is_number_integer()) layer = l.get<int>();
+        else if (l.is_string()) layer = engine_.layers().index(l.get<std::string>());
+        if (layer < 0 || layer >= Layers::count)
+            fail(key_place(place, "layer"), "expected a layer name the scene defines or a number 0..31, got " + l.dump());
+        o.set_layer(layer);
+    }
+    if (j.contains("active")) {
+        if (!j["active"].is_boolean()) fail(key_place(place, "active"), "expected a bool, got " + type_name_of(j["active"]));
+        o.set_active(j["active"].get<bool>());
+    }
+    if (j.contains("position")) o.transform().set_local_position(vec3("position"));
+    if (j.contains("rotation")) o.transform().set_local_euler_angles(vec3("rotation"));
+    if (j.contains("scale")) o.transform().set_local_scale(vec3("scale"));
+    if (j.contains("components")) add_components(o, j["components"], key_place(place, "components"));
+    if (j.contains("set")) {
+        const json& set = j["set"];
+        std::string set_place = key_place(place, "set");
+        if (!set.is_object()) fail(set_place, "expected an object of component type → fields");
+        for (const auto& [type_name, fields] : set.items()) {
+            const TypeInfo* type = TypeRegistry::instance().find(type_name);
+            Component* target = type ? o.get_component(*type) : nullptr;
+            if (!target) fail(key_place(set_place, type_name), "the template's top object has no " + type_name);
+            queue_fields(*target, fields, key_place(set_place, type_name));
+        }
+    }
+    if (j.contains("children")) {
+        const json& children = j["children"];
+        std::string children_place = key_place(place, "children");
+        if (!children.is_array()) fail(children_place, "expected an array of objects, got " + type_name_of(children));
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            std::unique_ptr<GameObject> child = build_object(children[i], index_place(children_place, i));
+            child->parent_ = &o;
+            o.children_.push_back(std::move(child));
+        }
+    }
+}
+
+void SceneBuilder::add_components(GameObject& o, const json& list, const std::string& place) {
+    if (!list.is_array()) fail(place, "expected an array of components, got " + type_name_of(list));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& cj = list[i];
+        std::string cplace = index_place(place, i);
+        if (!cj.is_object()) fail(cplace, "expected a component object, got " + type_name_of(cj));
+        for (const auto& [key, value] : cj.items())
+            if (key != "type" && key != "enabled" && key != "fields")
+                fail(key_place(cplace, key), "unknown key; expected type, enabled or fields");
+        if (!cj.contains("type") || !cj["type"].is_string()) fail(cplace, "expected a \"type\" string");
+        std::string type_name = cj["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::instance().find(type_name);
+        if (!type || !type->create) fail(key_place(cplace, "type"), "unknown component type \"" + type_name + "\"");
+        Component& c = o.add_component(*type);
+        if (cj.contains("enabled")) {
+            if (!cj["enabled"].is_boolean()) fail(key_place(cplace, "enabled"), "expected a bool");
+            c.set_enabled(cj["enabled"].get<bool>());
+        }
+        if (cj.contains("fields")) queue_fields(c, cj["fields"], key_place(cplace, "fields"));
+    }
+}
+
+void SceneBuilder::queue_fields(Component& c, const json& fields, const std::string& place) {
+    if (!fields.is_object()) fail(place, "expected an object of field values, got " + type_name_of(fields));
+    for (const auto& [name, value] : fields.items()) {
+        const FieldInfo* f = c.type().field(name);
+        if (!f) {
+            std::string known;
+            for (const auto& k : c.type().fields) known += (known.empty() ? "" : ", ") + k.name;
+            fail(key_place(place, name), "unknown field of " + c.type().name + "; expected one of: " +
+                                             (known.empty() ? "(none)" : known));
+        }
+        pending_.push_back({&c, f, &value, key_place(place, name)});
+    }
+}
+
+void SceneBuilder::set_fields() {
+    for (const PendingField& p : pending_) {
+        FieldValue v = parse(p.field->type, *p.value, p.place, p.component->game_object());
+        p.field->set(*p.component, v);
+    }
+    pending_.clear();
+}
+
+GameObject& SceneBuilder::template_root(const json& j, const std::string& place) {
+    const json& file = j["template"];
+    if (!file.is_string()) fail(place, "expected {\"template\": \"file.json\"}");
+    try {
+        return library_.load_template(file.get<std::string>());
+    } catch (const ContentError& e) {
+        // Name both places: where the template was asked for, and what is wrong inside it.
+        fail(place, "template \"" + file.get<std::string>() + "\" failed to load: " + e.what());
+    }
+}
+
+GameObject* SceneBuilder::resolve_path(const std::string& path, GameObject& owner, const std::string& place) {
+    GameObject* found = nullptr;
+    if (!path.empty() && path.front() == '/') {
+        std::string rest = path.substr(1);
+        std::size_t slash = rest.find('/');
+        std::string top = rest.substr(0, slash);
+        std::string below = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        for (GameObject* t : tops_) {
+            if (t->name() != top) continue;
+            found = below.empty() ? t : t->find_child(below);
+            if (found) break;
+        }
+    } else if (path == "." || path.rfind("./", 0) == 0 || path.rfind("..", 0) == 0) {
+        GameObject* at = &owner;
+        std::string rest = path;
+        while (at && !rest.empty()) {
+            if (rest == "." || rest == "./") rest.clear();
+            else if (rest.rfind("./", 0) == 0) rest = rest.substr(2);
+            else if (rest == "..") { at = at->parent(); rest.clear(); }
+            else if (rest.rfind("../", 0) == 0) { at = at->parent(); rest = rest.substr(3); }
+            else break;
+        }
+        found = !at ? nullptr : rest.empty() ? at : at->find_child(rest);
+    } else {
+        fail(place, "expected a path starting with \"/\", \"./\" or \"../\", got \"" + path + "\"");
+    }
+    if (!found) fail(place, "reference \"" + path + "\" resolves to no object");
+    return found;
+}
+
+MethodArg SceneBuilder::parse_arg(const json& j, const std::string& place) {
+    if (j.is_null()) return {};
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number_float()) return j.get<float>();
+    if (j.is_string()) return j.get<std::string>();
+    fail(place, "expected no argument or one int, float, bool or string, got " + type_name_of(j));
+}
+
+FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::string& place, GameObject& owner) {
+    auto expect = [&](bool ok) {
+        if (!ok) fail(place, "expected " + type.describe() + ", got " + type_name_of(j));
+    };
+    auto numbers = [&](std::size_t n) {
+        expect(j.is_array() && j.size() == n);
+        std::vector<float> out;
+        for (const auto& x : j) {
+            expect(x.is_number());
+            float f = x.get<float>();
+            if (!std::isfinite(f)) fail(place, "expected finite numbers");
+            out.push_back(f);
+        }
+        return out;
+    };
+    switch (type.kind) {
+        case FieldKind::Bool: expect(j.is_boolean()); return {j.get<bool>()};
+        case FieldKind::Int: {
+            expect(j.is_number_integer());
+            auto v = j.get<long long>();
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                fail(place, "expected a 32-bit integer, got " + j.dump());
+            return {static_cast<int>(v)};
+        }
+        case FieldKind::Float: {
+            expect(j.is_number());
+            float f = j.get<float>();
+            if (!std::isfinite(f)) fail(place, "expected a finite number, got " + j.dump());
+            return {f};
+        }
+        case FieldKind::String: expect(j.is_string()); return {j.get<std::string>()};
+        case FieldKind::Vec2: { auto n = numbers(2); return {Vec2(n[0], n[1])}; }
+        case FieldKind::Vec3: { auto n = numbers(3); return {Vec3(n[0], n[1], n[2])}; }
+        case FieldKind::Vec4: { auto n = numbers(4); return {Vec4(n[0], n[1], n[2], n[3])}; }
+        case FieldKind::Quat: { auto n = numbers(3); return {quat_from_euler(Vec3(n[0], n[1], n[2]))}; }
+        case FieldKind::Color: {
+            if (j.is_string()) {
+                std::string s = j.get<std::string>();
+                bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                          s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+                expect(ok);
+                auto byte = [&](std::size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+                return {Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f}};
+            }
+            expect(j.is_array() && (j.size() == 3 || j.size() == 4));
+            auto n = numbers(j.size());
+            return {Color{n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f}};
+        }
+        case FieldKind::Enum: {
+            if (j.is_number_integer()) return {j.get<int>()};
+            expect(j.is_string());
+            auto name = j.get<std::string>();
+            for (std::size_t i = 0; i < type.enum_names.size(); ++i)
+                if (type.enum_names[i] == name) return {static_cast<int>(i)};
+            expect(false);
+            return {};
+        }
+        case FieldKind::ObjectRef: {
+            if (j.is_null()) return {static_cast<GameObject*>(nullptr)};
+            if (j.is_object() && j.contains("template") && j.size() == 1) return {&template_root(j, place)};
+            expect(j.is_string());
+            return {resolve_path(j.get<std::string>(), owner, place)};
+        }
+        case FieldKind::ComponentRef: {
+            if (j.is_null()) return {static_cast<Component*>(nullptr)};
+            GameObject* target = nullptr;
+            if (j.is_object() && j.contains("template") && j.size() == 1) target = &template_root(j, place);
+            else {
+                expect(j.is_string());
+                target = resolve_path(j.get<std::string>(), owner, place);
+            }
+            for (const auto& c : target->components())
+                if (type.accepts && type.accepts(c.get())) return {c.get()};
+            fail(place, "\"" + target->path() + "\" has no " + type.ref_type_name);
+        }
+        case FieldKind::Array: {
+            expect(j.is_array());
+            FieldList list;
+            for (std::size_t i = 0; i < j.size(); ++i) list.push_back(parse(*type.element, j[i], index_place(place, i), owner));
+            return {std::move(list)};
+        }
+        case FieldKind::Struct: {
+            expect(j.is_object());
+            FieldRecord rec;
+            for (const auto& [key, value] : j.items()) {
+                auto m = std::find_if(type.members.begin(), type.members.end(), [&](const StructMember& s) { return s.name == key; });
+                if (m == type.members.end()) {
+                    std::string known;
+                    for (const auto& s : type.members) known += (known.empty() ? "" : ", ") + s.name;
+                    fail(key_place(place, key), "unknown member; expected one of: " + known);
+                }
+                rec.emplace_back(key, parse(*m->type, value, key_place(place, key), owner));
+            }
+            return {std::move(rec)};
+        }
+        case FieldKind::Binding: {
+            expect(j.is_object());
+            for (const auto& [key, value] : j.items())
+                if (key != "target" && key != "component" && key != "method" && key != "arg")
+                    fail(key_place(place, key), "unknown key; expected target, component, method or arg");
+            if (!j.contains("target") || !j["target"].is_string()) fail(place, "expected a \"target\" path");
+            if (!j.contains("method") || !j["method"].is_string()) fail(place, "expected a \"method\" name");
+            GameObject* target = resolve_path(j["target"].get<std::string>(), owner, key_place(place, "target"));
+            std::string method = j["method"].get<std::string>();
+            MethodArg arg = j.contains("arg") ? parse_arg(j["arg"], key_place(place, "arg")) : MethodArg{};
+            std::string wanted = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
+            for (const auto& c : target->components()) {
+                if (!wanted.empty() && c->type().name != wanted) continue;
+                ArgKind kind = arg_kind_of(arg);
+                if (c->type().method(method, kind)) return {BindingValue{c.get(), method, arg}};
+                // An integer literal also fits a float parameter.
+                if (kind == ArgKind::Int && c->type().method(method, ArgKind::Float))
+                    return {BindingValue{c.get(), method, MethodArg{static_cast<float>(std::get<int>(arg))}}};
+            }
+            fail(place, "\"" + target->path() + "\" has no " + (wanted.empty() ? "component" : wanted) +
+                            " with a method " + method + " taking " + arg_kind_name(arg_kind_of(arg)));
+        }
+    }
+    fail(place, "unsupported field type");
+}
+
+}  // namespace sky

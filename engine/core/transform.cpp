@@ -1,0 +1,123 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/game_object.h"
+
+namespace sky {
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::set_parent(Transform* parent, bool keep_world) {
+    owner_.set_parent(parent ? &parent->game_object() : nullptr, keep_world);
+}
+
+void Transform::set_local_position(const Vec3& p) {
+    local_position_ = p;
+    changed();
+}
+
+void Transform::set_local_rotation(const Quat& q) {
+    local_rotation_ = glm::normalize(q);
+    changed();
+}
+
+void Transform::set_local_scale(const Vec3& s) {
+    local_scale_ = s;
+    changed();
+}
+
+Mat4 Transform::local_to_world() const {
+    Mat4 local = trs_matrix(local_position_, local_rotation_, local_scale_);
+    const Transform* p = parent();
+    return p ? p->local_to_world() * local : local;
+}
+
+Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->transform_point(local_position_) : local_position_;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * local_rotation_ : local_rotation_;
+}
+
+Vec3 Transform::lossy_scale() const {
+    const Transform* p = parent();
+    return p ? p->lossy_scale() * local_scale_ : local_scale_;
+}
+
+Vec3 Transform::transform_point(const Vec3& local) const { return Vec3(local_to_world() * Vec4(local, 1.0f)); }
+
+Vec3 Transform::inverse_transform_point(const Vec3& world) const {
+    return Vec3(world_to_local() * Vec4(world, 1.0f));
+}
+
+void Transform::set_position(const Vec3& p) {
+    const Transform* parent_t = parent();
+    local_position_ = parent_t ? parent_t->inverse_transform_point(p) : p;
+    changed();
+}
+
+void Transform::set_rotation(const Quat& q) {
+    const Transform* parent_t = parent();
+    local_rotation_ = glm::normalize(parent_t ? glm::inverse(parent_t->rotation()) * q : q);
+    changed();
+}
+
+void Transform::set_position_and_rotation(const Vec3& p, const Quat& q) {
+    const Transform* parent_t = parent();
+    local_position_ = parent_t ? parent_t->inverse_transform_point(p) : p;
+    local_rotation_ = glm::normalize(parent_t ? glm::inverse(parent_t->rotation()) * q : q);
+    changed();
+}
+
+void Transform::set_world_pose_silently(const Vec3& p, const Quat& q) {
+    const Transform* parent_t = parent();
+    local_position_ = parent_t ? parent_t->inverse_transform_point(p) : p;
+    local_rotation_ = glm::normalize(parent_t ? glm::inverse(parent_t->rotation()) * q : q);
+}
+
+void Transform::rotate(const Vec3& euler_degrees, bool in_world) {
+    Quat r = quat_from_euler(euler_degrees);
+    if (in_world) set_rotation(r * rotation());
+    else set_local_rotation(local_rotation_ * r);
+}
+
+void Transform::rotate_around(const Vec3& point, const Vec3& axis, float degrees) {
+    Quat r = quat_angle_axis(degrees, axis);
+    Vec3 p = point + r * (position() - point);
+    set_position_and_rotation(p, r * rotation());
+}
+
+void Transform::look_at(const Vec3& target, const Vec3& world_up) {
+    Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    set_rotation(quat_look_rotation(dir, world_up));
+}
+
+void Transform::translate(const Vec3& delta, bool in_world) {
+    set_position(position() + (in_world ? delta : rotation() * delta));
+}
+
+namespace {
+
+void notify_subtree(GameObject& o) {
+    if (o.transform_listener_count() > 0) {
+        for (const auto& c : o.components())
+            if (c->wants_transform_events() && c->is_active_and_enabled()) c->on_transform_changed();
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i) notify_subtree(*o.child(i));
+}
+
+}  // namespace
+
+void Transform::changed() {
+    if (owner_.subtree_has_transform_listeners()) notify_subtree(owner_);
+}
+
+}  // namespace sky

@@ -1,0 +1,37 @@
+#pragma once
+// The few device controls the game asks for: keeping the screen awake during play, and quitting.
+#include <atomic>
+#include <functional>
+
+namespace sky {
+
+class Device {
+public:
+    // Sleep timeouts as the game states them; on the desktop any other value acts like
+    // system_setting, since a program cannot set the screen saver's delay.
+    static constexpr int never_sleep = -1;
+    static constexpr int system_setting = -2;
+
+    void set_sleep_timeout(int timeout);
+    int sleep_timeout() const { return sleep_timeout_; }
+
+    void set_keep_screen_awake(bool awake) { set_sleep_timeout(awake ? never_sleep : system_setting); }
+    bool keep_screen_awake() const { return sleep_timeout_ == never_sleep; }
+
+    // The window layer applies the state here (e.g. SDL_DisableScreenSaver). It is called at
+    // once with the current state, since the window usually comes up after the game set it,
+    // and then on every change.
+    void set_keep_awake_hook(std::function<void(bool awake)> hook);
+
+    // Safe from a signal handler: it only sets a lock-free flag the main loop polls.
+    void request_quit() { quit_.store(true, std::memory_order_relaxed); }
+    bool quit_requested() const { return quit_.load(std::memory_order_relaxed); }
+
+private:
+    int sleep_timeout_ = system_setting;
+    std::function<void(bool)> hook_;
+    std::atomic<bool> quit_{false};
+    static_assert(std::atomic<bool>::is_always_lock_free);
+};
+
+}  // namespace sky

@@ -1,0 +1,278 @@
+#include "engine/services/store.h"
+
+#include "engine/core/log.h"
+#include "engine/services/folders.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sqlite3.h>
+
+namespace sky {
+namespace {
+
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// Only these mean the bytes on disk are bad. Busy, locked, I/O or permission errors say nothing
+// about the file, and moving a good file aside over one of them would lose the player's data.
+bool is_damage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string time_stamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames without replacing a file that appeared in the meantime. Returns 0 or an errno.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    int err = errno;
+    if (err != EINVAL && err != ENOSYS) return err;
+    // The file system has no such rename; the caller already checked that to is free.
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool exists_at_all(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// Unbinds as well as resets: the bound key text belongs to the caller.
+void done_with(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+void bind_key(sqlite3_stmt* stmt, std::string_view key) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+// A row's value as an int, or false when the file holds something else there (edited by hand).
+bool int_value(sqlite3_stmt* stmt, int column, int& out) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER) return false;
+    sqlite3_int64 v = sqlite3_column_int64(stmt, column);
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+Store::Store(std::filesystem::path file) : file_(std::move(file)) {
+    // SQLite would open an empty name as a temporary database that looks persistent.
+    if (file_.empty()) {
+        Log::error("no store file given; settings and progress stay in memory this run");
+        return;
+    }
+    std::error_code ec;
+    if (!make_folders(file_.parent_path(), ec)) {
+        Log::error("cannot create the store folder " + file_.parent_path().string() + " (" +
+                   ec.message() + "); settings and progress stay in memory this run");
+        return;
+    }
+    std::string why;
+    OpenResult result = open_file(why);
+    if (result == OpenResult::Damaged) {
+        close();
+        if (!move_aside(why)) return;
+        result = open_file(why);
+    }
+    if (result != OpenResult::Ok) {
+        close();
+        Log::error("cannot open the store " + file_.string() + " (" + why +
+                   "); settings and progress stay in memory this run");
+    }
+}
+
+Store::~Store() { close(); }
+
+Store::OpenResult Store::open_file(std::string& why) {
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Another copy of the game may hold the file for a moment; wait briefly rather than fail.
+    sqlite3_busy_timeout(db_, 1000);
+
+    auto fail = [&](int code) {
+        why = last_error();
+        return is_damage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+
+    // The first read is also where SQLite finds out whether the file is a database at all.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    std::string problem;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const char* row = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        std::string text = row ? row : "";
+        if (text == "ok" || !problem.empty()) continue;
+        // Messages come as "*** in database main ***\nPage 6 is never used"; keep one log line.
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        problem = text;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) return fail(rc);
+    if (!problem.empty()) {
+        why = "integrity check: " + problem;
+        return OpenResult::Damaged;
+    }
+
+    // Rollback journal with synchronous=EXTRA: every write is one transaction that has reached
+    // the disk when set_int returns. EXTRA over FULL because in DELETE mode the commit is the
+    // journal's unlink, and only EXTRA syncs the folder after it, so a power cut right after a
+    // write cannot bring the journal back and roll the write away. No WAL: the store stays one
+    // file (no -wal/-shm beside it) that can be copied or moved aside whole. Writes are rare
+    // (settings, progress), so the extra sync costs nothing that matters.
+    sqlite3_stmt* mode = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=DELETE", -1, &mode, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(mode);
+    std::string journal = rc == SQLITE_ROW && sqlite3_column_text(mode, 0)
+                              ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))
+                              : "";
+    sqlite3_finalize(mode);
+    if (rc != SQLITE_ROW) return fail(rc);
+    if (journal != "delete")
+        Log::warning("the store " + file_.string() + " keeps journal mode " + journal);
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+
+    // Only create the table when missing: a read-only file with the table is still readable.
+    sqlite3_stmt* has = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name='ints'",
+                            -1, &has, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(has);
+    sqlite3_finalize(has);
+    if (rc == SQLITE_DONE) {
+        rc = sqlite3_exec(db_,
+                          "CREATE TABLE ints (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                          "WITHOUT ROWID",
+                          nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    } else if (rc != SQLITE_ROW) {
+        return fail(rc);
+    }
+
+    const char* get_sql = "SELECT value FROM ints WHERE key = ?1";
+    const char* set_sql =
+        "INSERT INTO ints (key, value) VALUES (?1, ?2) "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+    const char* all_sql = "SELECT key, value FROM ints";
+    for (auto [sql, stmt] : {std::pair{get_sql, &get_}, {set_sql, &set_}, {all_sql, &all_}}) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        Log::warning("the store " + file_.string() + " is read-only; changes stay in memory this run");
+    return OpenResult::Ok;
+}
+
+bool Store::move_aside(const std::string& why) {
+    std::string base = file_.string() + ".corrupt-" + time_stamp();
+    std::filesystem::path aside = base;
+    int err = 0;
+    for (int n = 2;; ++n) {
+        if (!exists_at_all(aside)) {
+            err = rename_no_replace(file_, aside);
+            if (err != EEXIST) break;
+        }
+        aside = base + "-" + std::to_string(n);
+    }
+    if (err != 0) {
+        Log::error("the store " + file_.string() + " is damaged (" + why +
+                   ") and cannot be moved aside (" + std::strerror(err) +
+                   "); settings and progress stay in memory this run");
+        return false;
+    }
+    Log::error("the store " + file_.string() + " is damaged (" + why + "); moved it aside to " +
+               aside.string() + " and starting from defaults");
+    return true;
+}
+
+std::string Store::last_error() const {
+    return db_ ? sqlite3_errmsg(db_) : "no database";
+}
+
+int Store::get_int(std::string_view key, int default_value) const {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    if (!db_) return default_value;
+    bind_key(get_, key);
+    int rc = sqlite3_step(get_);
+    int value = default_value;
+    if (rc == SQLITE_ROW) {
+        if (!int_value(get_, 0, value)) {
+            value = default_value;
+            Log::warning("the store holds no 32-bit integer for " + quoted(key) + "; using " +
+                         std::to_string(default_value));
+        }
+    } else if (rc != SQLITE_DONE) {
+        Log::error("cannot read " + quoted(key) + " from the store " + file_.string() + ": " +
+                   last_error());
+    }
+    done_with(get_);
+    return value;
+}
+
+void Store::set_int(std::string_view key, int value) {
+    if (!db_) {
+        unsaved_.insert_or_assign(std::string(key), value);
+        return;
+    }
+    bind_key(set_, key);
+    sqlite3_bind_int(set_, 2, value);
+    int rc = sqlite3_step(set_);
+    std::string error = rc == SQLITE_DONE ? "" : last_error();
+    done_with(set_);
+    if (rc == SQLITE_DONE) {
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+        return;
+    }
+    Log::error("cannot save " + quoted(key) + " to the store " + file_.string() + ": " + error +
+               "; the new value holds until the game ends");
+    unsaved_.insert_or_assign(std::string(key), value);
+}
+
+std::vector<std::pair<std::string, int>> Store::all() const {
+    std::map<std::string, int> values;
+    if (db_) {
+        int rc;
+        while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
+            int size = sqlite3_column_bytes(all_, 0);
+            int value = 0;
+            if (key && int_value(all_, 1, value)) values.insert_or_assign(std::string(key, size), value);
+        }
+        if (rc != SQLITE_DONE)
+            Log::error("cannot list the store " + file_.string() + ": " + last_error());
+        sqlite3_reset(all_);
+    }
+    for (const auto& [key, value] : unsaved_) values.insert_or_assign(key, value);
+    return {values.begin(), values.end()};
+}
+
+void Store::close() {
+    for (sqlite3_stmt** stmt : {&get_, &set_, &all_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+}  // namespace sky

@@ -1,0 +1,56 @@
+#pragma once
+// The persistent integer key-value store (settings, progress, counters), one SQLite file.
+// A damaged file is moved aside, never overwritten; when the disk cannot be used the game keeps
+// running and the values written this run still hold until it ends.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sky {
+
+class Store {
+public:
+    // Opens the store at file, creating the file and its folder if needed.
+    explicit Store(std::filesystem::path file);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    int get_int(std::string_view key, int default_value) const;
+    // The value is on disk when this returns, or else kept in memory for the run (logged once).
+    void set_int(std::string_view key, int value);
+
+    // Every stored key and value, sorted by key.
+    std::vector<std::pair<std::string, int>> all() const;
+
+    // False when running from memory only (no database file could be opened).
+    bool persistent() const { return db_ != nullptr; }
+    const std::filesystem::path& file() const { return file_; }
+
+    // After close the store runs from memory.
+    void close();
+
+private:
+    enum class OpenResult { Ok, Damaged, Failed };
+
+    OpenResult open_file(std::string& why);
+    bool move_aside(const std::string& why);
+    std::string last_error() const;
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* all_ = nullptr;
+    // Values whose last write did not reach the disk; read before the file.
+    std::map<std::string, int, std::less<>> unsaved_;
+};
+
+}  // namespace sky
