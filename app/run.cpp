@@ -65,10 +65,6 @@ int run(int argc, char** argv) {
         if (!read_text(*opt.script, text)) return usage_error("cannot read the script " + opt.script->string());
         ParsedScript script = parse_script(text);
         if (!script.error.empty()) return usage_error(opt.script->string() + ": " + script.error);
-        for (const auto& cmd : script.commands)
-            if (verb_needs_ui(cmd.verb))
-                return usage_error(opt.script->string() + ": line " + std::to_string(cmd.line) + ": '" +
-                                   verb_name(cmd.verb) + "' needs the UI, which this build does not have yet");
         commands = std::move(script.commands);
     }
     for (const auto* file : {&opt.state, &opt.screenshot})

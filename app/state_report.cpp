@@ -1,5 +1,6 @@
 #include "app/state_report.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "app/inspect.h"
@@ -11,6 +12,9 @@
 
 namespace sky::app {
 namespace {
+
+// Microsecond precision keeps the report free of summation noise.
+double round_time(double t) { return std::round(t * 1e6) / 1e6; }
 
 const Component* find_component(const GameObject& o, const std::string& type) {
     for (const auto& c : o.components())
@@ -33,8 +37,8 @@ std::string StateReport::add_watch(Watch watch) {
 
 nlohmann::json StateReport::build(Engine& engine) const {
     nlohmann::json j;
-    j["time"] = engine.time().frame_time();
-    j["unscaled_time"] = engine.time().unscaled_time();
+    j["time"] = round_time(engine.time().frame_time());
+    j["unscaled_time"] = round_time(engine.time().unscaled_time());
     j["frame"] = engine.time().frame_count();
     j["time_scale"] = engine.time().time_scale();
     j["listener_volume"] = 1.0;

@@ -34,7 +34,9 @@ Engine::~Engine() {
 
 void Engine::frame(double real_seconds) {
     int steps = clock_.begin_frame(real_seconds);
+    overlay_.clear();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->input_phase();
+    pointers_.clear();  // the input phase has handed every pointer event on
     run_fixed_steps(steps);
     scene_->update();
     scheduler_.fire_due(clock_.frame_time(), clock_.frame_count());

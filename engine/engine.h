@@ -18,6 +18,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/input/keyboard.h"
+#include "engine/input/pointer_queue.h"
+#include "engine/render/overlay.h"
 #include "engine/time/clock.h"
 #include "engine/time/routine_runner.h"
 #include "engine/time/scheduler.h"
@@ -63,6 +65,8 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     RoutineRunner& routines() { return routines_; }
     Keyboard& keyboard() { return keyboard_; }
+    PointerQueue& pointers() { return pointers_; }
+    Overlay& overlay() { return overlay_; }
     Layers& layers() { return layers_; }
     Store& store() { return *store_; }
     Random& random() { return *random_; }
@@ -125,6 +129,8 @@ private:
     Scheduler scheduler_;
     RoutineRunner routines_;
     Keyboard keyboard_;
+    PointerQueue pointers_;
+    Overlay overlay_;
     Layers layers_;
     std::unique_ptr<ContentLibrary> content_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -1,6 +1,7 @@
 #include "engine/content/content_library.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -39,7 +40,7 @@ json read_json(const std::filesystem::path& file, const std::string& label) {
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // nlohmann's text starts with "[json.exception.parse_error.101] parse error at ...: ".
-        if (auto colon = what.find("; "); colon != std::string::npos) what = what.substr(colon + 2);
+        if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
         throw ContentError(label, line_and_column(text, e.byte), "JSON syntax error: " + what);
     }
 }
@@ -58,6 +59,10 @@ std::filesystem::path ContentLibrary::resolve(const std::filesystem::path& file)
     return asset_root_ / file;
 }
 
+std::filesystem::path ContentLibrary::resolve_asset(const std::filesystem::path& file) const {
+    return file.is_absolute() ? file : asset_root_ / file;
+}
+
 std::vector<std::unique_ptr<GameObject>> ContentLibrary::load_scene(const std::filesystem::path& file) {
     std::string label = file.string();
     json doc = read_json(resolve(file), label);
@@ -65,31 +70,37 @@ std::vector<std::unique_ptr<GameObject>> ContentLibrary::load_scene(const std::f
     if (!doc.is_object()) builder.fail("$", "expected an object with \"objects\"");
     for (const auto& [key, value] : doc.items())
         if (key != "layers" && key != "objects") builder.fail("$." + key, "unknown key; expected layers or objects");
-    if (doc.contains("layers")) {
-        const json& layers = doc["layers"];
-        if (!layers.is_object()) builder.fail("$.layers", "expected an object of layer number → name");
-        for (const auto& [number, name] : layers.items()) {
-            int index = -1;
-            try {
-                index = std::stoi(number);
-            } catch (...) {
+    // The scene's layer names are in force while its objects are built; a failed load puts back
+    // the names of the scene still running.
+    Layers layers_before = engine_.layers();
+    try {
+        if (doc.contains("layers")) {
+            const json& layers = doc["layers"];
+            if (!layers.is_object()) builder.fail("$.layers", "expected an object of layer number → name");
+            for (const auto& [number, name] : layers.items()) {
+                int index = -1;
+                auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+                if (ec != std::errc() || end != number.data() + number.size()) index = -1;
+                if (index < 8 || index >= Layers::count || !name.is_string())
+                    builder.fail("$.layers." + number, "expected a layer number 8..31 with a name string");
+                engine_.layers().set_name(index, name.get<std::string>());
             }
-            if (index < 8 || index >= Layers::count || !name.is_string())
-                builder.fail("$.layers." + number, "expected a layer number 8..31 with a name string");
-            engine_.layers().set_name(index, name.get<std::string>());
         }
+        if (!doc.contains("objects") || !doc["objects"].is_array()) builder.fail("$", "expected an \"objects\" array");
+        const json& objects = doc["objects"];
+        std::vector<std::unique_ptr<GameObject>> roots;
+        std::vector<GameObject*> tops;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            roots.push_back(builder.build_object(objects[i], "$.objects[" + std::to_string(i) + "]"));
+            tops.push_back(roots.back().get());
+        }
+        builder.set_tops(tops);
+        builder.set_fields();
+        return roots;
+    } catch (...) {
+        engine_.layers() = layers_before;
+        throw;
     }
-    if (!doc.contains("objects") || !doc["objects"].is_array()) builder.fail("$", "expected an \"objects\" array");
-    const json& objects = doc["objects"];
-    std::vector<std::unique_ptr<GameObject>> roots;
-    std::vector<GameObject*> tops;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        roots.push_back(builder.build_object(objects[i], "$.objects[" + std::to_string(i) + "]"));
-        tops.push_back(roots.back().get());
-    }
-    builder.set_tops(tops);
-    builder.set_fields();
-    return roots;
 }
 
 GameObject& ContentLibrary::load_template(const std::filesystem::path& file) {
@@ -97,7 +108,7 @@ GameObject& ContentLibrary::load_template(const std::filesystem::path& file) {
     if (auto it = templates_.find(key); it != templates_.end()) return *it->second;
     if (std::find(loading_.begin(), loading_.end(), key) != loading_.end())
         throw ContentError(key, "$", "template refers to itself through " + loading_.back());
-    std::filesystem::path path = resolve(file);
+    std::filesystem::path path = resolve_asset(file);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) throw ContentError(key, "file", "template file not found at " + path.string());
     loading_.push_back(key);

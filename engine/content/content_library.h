@@ -34,9 +34,12 @@ public:
     ~ContentLibrary();
 
     const std::filesystem::path& asset_root() const { return asset_root_; }
-    // A path as written in content or on the command line: absolute, relative to the working
-    // folder when it exists there, otherwise relative to the asset folder.
+    // A scene path as given on the command line: absolute, relative to the working folder when
+    // it exists there, otherwise relative to the asset folder.
     std::filesystem::path resolve(const std::filesystem::path& file) const;
+    // A path written inside content: absolute or relative to the asset folder only, so a file
+    // in whatever folder the game was started from can never stand in for a template.
+    std::filesystem::path resolve_asset(const std::filesystem::path& file) const;
 
     // The top objects of a scene, built and with every field set, held outside the scene.
     // Throws ContentError.

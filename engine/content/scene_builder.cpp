@@ -1,6 +1,7 @@
 #include "engine/content/scene_builder.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/content/content_error.h"
@@ -27,6 +28,22 @@ std::string type_name_of(const json& j) {
         case json::value_t::object: return "an object";
         default: return "a value";
     }
+}
+
+// An integer literal that fits an int. A literal past the range is not one: it must not wrap
+// around to a small value.
+bool int_value(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    auto v = j.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(v);
+    return true;
 }
 
 std::string key_place(const std::string& place, const std::string& key) { return place + "." + key; }
@@ -87,8 +104,9 @@ void SceneBuilder::apply_object_keys(GameObject& o, const json& j, const std::st
     if (j.contains("layer")) {
         const json& l = j["layer"];
         int layer = -1;
-        if (l.is_number_integer()) layer = l.get<int>();
-        else if (l.is_string()) layer = engine_.layers().index(l.get<std::string>());
+        if (l.is_number_integer()) {
+            if (!int_value(l, layer)) layer = -1;
+        } else if (l.is_string()) layer = engine_.layers().index(l.get<std::string>());
         if (layer < 0 || layer >= Layers::count)
             fail(key_place(place, "layer"), "expected a layer name the scene defines or a number 0..31, got " + l.dump());
         o.set_layer(layer);
@@ -180,28 +198,36 @@ GameObject& SceneBuilder::template_root(const json& j, const std::string& place)
 }
 
 GameObject* SceneBuilder::resolve_path(const std::string& path, GameObject& owner, const std::string& place) {
-    GameObject* found = nullptr;
-    if (!path.empty() && path.front() == '/') {
-        std::string rest = path.substr(1);
+    // "Top/Child" by names from the file's top objects; several tops may share a name.
+    auto from_tops = [&](const std::string& rest) -> GameObject* {
         std::size_t slash = rest.find('/');
         std::string top = rest.substr(0, slash);
         std::string below = slash == std::string::npos ? "" : rest.substr(slash + 1);
         for (GameObject* t : tops_) {
             if (t->name() != top) continue;
-            found = below.empty() ? t : t->find_child(below);
-            if (found) break;
+            if (GameObject* f = below.empty() ? t : t->find_child(below)) return f;
         }
+        return nullptr;
+    };
+    GameObject* found = nullptr;
+    if (!path.empty() && path.front() == '/') {
+        found = from_tops(path.substr(1));
     } else if (path == "." || path.rfind("./", 0) == 0 || path.rfind("..", 0) == 0) {
         GameObject* at = &owner;
+        bool among_tops = false;  // gone up from a top object: its siblings are the other tops
         std::string rest = path;
         while (at && !rest.empty()) {
             if (rest == "." || rest == "./") rest.clear();
             else if (rest.rfind("./", 0) == 0) rest = rest.substr(2);
-            else if (rest == "..") { at = at->parent(); rest.clear(); }
-            else if (rest.rfind("../", 0) == 0) { at = at->parent(); rest = rest.substr(3); }
-            else break;
+            else if (rest == ".." || rest.rfind("../", 0) == 0) {
+                if (among_tops) at = nullptr;
+                else if (at->parent()) at = at->parent();
+                else among_tops = true;
+                rest = rest.size() > 3 ? rest.substr(3) : "";
+            } else break;
         }
-        found = !at ? nullptr : rest.empty() ? at : at->find_child(rest);
+        if (at && among_tops) found = rest.empty() ? nullptr : from_tops(rest);
+        else if (at) found = rest.empty() ? at : at->find_child(rest);
     } else {
         fail(place, "expected a path starting with \"/\", \"./\" or \"../\", got \"" + path + "\"");
     }
@@ -212,7 +238,11 @@ GameObject* SceneBuilder::resolve_path(const std::string& path, GameObject& owne
 MethodArg SceneBuilder::parse_arg(const json& j, const std::string& place) {
     if (j.is_null()) return {};
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number_integer()) {
+        int v = 0;
+        if (!int_value(j, v)) fail(place, "expected a 32-bit integer, got " + j.dump());
+        return v;
+    }
     if (j.is_number_float()) return j.get<float>();
     if (j.is_string()) return j.get<std::string>();
     fail(place, "expected no argument or one int, float, bool or string, got " + type_name_of(j));
@@ -237,10 +267,9 @@ FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::
         case FieldKind::Bool: expect(j.is_boolean()); return {j.get<bool>()};
         case FieldKind::Int: {
             expect(j.is_number_integer());
-            auto v = j.get<long long>();
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                fail(place, "expected a 32-bit integer, got " + j.dump());
-            return {static_cast<int>(v)};
+            int v = 0;
+            if (!int_value(j, v)) fail(place, "expected a 32-bit integer, got " + j.dump());
+            return {v};
         }
         case FieldKind::Float: {
             expect(j.is_number());
@@ -267,7 +296,15 @@ FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::
             return {Color{n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f}};
         }
         case FieldKind::Enum: {
-            if (j.is_number_integer()) return {j.get<int>()};
+            if (j.is_number_integer()) {
+                int v = 0;
+                if (!int_value(j, v)) fail(place, "expected a 32-bit integer, got " + j.dump());
+                // With names, a number stands for one of them.
+                int n = static_cast<int>(type.enum_names.size());
+                if (n > 0 && (v < 0 || v >= n))
+                    fail(place, "expected " + type.describe() + " from 0 to " + std::to_string(n - 1) + ", got " + j.dump());
+                return {v};
+            }
             expect(j.is_string());
             auto name = j.get<std::string>();
             for (std::size_t i = 0; i < type.enum_names.size(); ++i)
@@ -323,7 +360,9 @@ FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::
             GameObject* target = resolve_path(j["target"].get<std::string>(), owner, key_place(place, "target"));
             std::string method = j["method"].get<std::string>();
             MethodArg arg = j.contains("arg") ? parse_arg(j["arg"], key_place(place, "arg")) : MethodArg{};
-            std::string wanted = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
+            if (j.contains("component") && !j["component"].is_string())
+                fail(key_place(place, "component"), "expected a component type name, got " + type_name_of(j["component"]));
+            std::string wanted = j.contains("component") ? j["component"].get<std::string>() : "";
             for (const auto& c : target->components()) {
                 if (!wanted.empty() && c->type().name != wanted) continue;
                 ArgKind kind = arg_kind_of(arg);

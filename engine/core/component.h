@@ -67,6 +67,8 @@ public:
 
     // Called when this object's or an ancestor's transform was set, for components that ask.
     virtual void on_transform_changed() {}
+    // Called on every enabled component of an object (and its subtree) that got a new parent.
+    virtual void on_transform_parent_changed() {}
 
 protected:
     Component() = default;

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -109,7 +110,16 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world) {
     } else {
         transform_.changed();
     }
-    if (scene_) scene_->refresh_active(*this);
+    if (scene_) {
+        notify_parent_changed(*this);
+        scene_->refresh_active(*this);
+    }
+}
+
+void GameObject::notify_parent_changed(GameObject& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i)
+        if (o.components_[i]->is_active_and_enabled()) o.components_[i]->on_transform_parent_changed();
+    for (std::size_t i = 0; i < o.children_.size(); ++i) notify_parent_changed(*o.children_[i]);
 }
 
 GameObject* GameObject::find_child(std::string_view relative_path) const {
@@ -144,10 +154,8 @@ GameObject& GameObject::root() {
 }
 
 Component& GameObject::add_component(const TypeInfo& type) {
-    if (!type.create) {
-        Log::error("component type " + type.name + " cannot be added on its own");
-        static_assert(true);
-    }
+    // Only abstract bases lack a factory; asking for one is a programming error, not content.
+    if (!type.create) throw std::invalid_argument("component type " + type.name + " cannot be added on its own");
     std::unique_ptr<Component> c = type.create();
     c->owner_ = this;
     Component& ref = *c;

@@ -127,6 +127,7 @@ private:
     int transform_listeners_ = 0;  // components here that want transform events
     int subtree_listeners_ = 0;    // the same, counted over the whole subtree
     void add_transform_listeners(int delta);
+    static void notify_parent_changed(GameObject& o);
 };
 
 }  // namespace sky

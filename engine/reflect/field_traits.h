@@ -34,6 +34,11 @@ struct StructInfo;
 template <class T, class = void>
 struct FieldTraits;
 
+// A component type's registered name, set before its fields are declared, so that a field can
+// refer to its own type (a waypoint's next waypoint) without re-entering the registration.
+template <class C>
+inline const char* registered_type_name = nullptr;
+
 template <class S>
 class StructBuilder {
 public:
@@ -147,6 +152,7 @@ struct FieldTraits<Ref<C>, std::enable_if_t<!std::is_same_v<C, GameObject>>> {
     }
     template <class X>
     static std::string component_type_name() {
+        if (registered_type_name<X>) return registered_type_name<X>;
         if constexpr (requires { X::static_type(); }) return X::static_type().name;
         else return "Component";
     }

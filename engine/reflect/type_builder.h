@@ -69,6 +69,7 @@ template <class T>
 const TypeInfo& register_component(const char* name) {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
+    registered_type_name<T> = name;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         info->create = [] { return std::unique_ptr<Component>(new T()); };
     TypeBuilder<T> builder(*info);

@@ -44,6 +44,8 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
 }
 
 const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> info) {
+    // Content names types by name, so a second type under the same name would be unreachable.
+    if (find(info->name)) Log::error("two component types are registered as " + info->name);
     types_.push_back(std::move(info));
     return *types_.back();
 }

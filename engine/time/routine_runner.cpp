@@ -1,13 +1,16 @@
 #include "engine/time/routine_runner.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/component.h"
 
 namespace sky {
 namespace {
-constexpr double due_tolerance = 1e-9;
-}
+// Waits arrive as float, good to about one part in 10^7 (0.1f is 0.1000000015 s): a wait that
+// close to over counts as over, or the routine would slip a whole frame.
+bool reached(double until, double now) { return until <= now + 1e-9 + 1e-7 * std::fabs(until); }
+}  // namespace
 
 void WaitSeconds::await_suspend(RoutineTask::Handle h) {
     h.promise().runner->park(h, RoutineWait::Seconds, seconds);
@@ -133,7 +136,7 @@ void RoutineRunner::resume_due() {
     std::int64_t frame = frame_();
     resume_where([&](Entry& e) {
         switch (e.wait) {
-            case RoutineWait::Seconds: return frame > e.parked_frame && now + due_tolerance >= e.until_time;
+            case RoutineWait::Seconds: return frame > e.parked_frame && reached(e.until_time, now);
             case RoutineWait::NextFrame: return frame > e.parked_frame;
             case RoutineWait::Until: return frame > e.parked_frame && e.until && e.until();
             case RoutineWait::External: return e.woken;

@@ -1,6 +1,7 @@
 #include "engine/time/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/component.h"
@@ -17,7 +18,9 @@ bool later(const auto& a, const auto& b) {
     return a.seq > b.seq;
 }
 
-constexpr double due_tolerance = 1e-9;
+// Delays arrive as float, good to about one part in 10^7 (0.1f is 0.1000000015 s): a due time
+// that close to the frame's time counts as reached, or the call would slip a whole frame.
+bool reached(double due, double now) { return due <= now + 1e-9 + 1e-7 * std::fabs(due); }
 
 }  // namespace
 
@@ -65,6 +68,12 @@ void Scheduler::cancel(Component& target, std::string_view method) {
             --target.pending_invokes_;
         }
     }
+    // Calls held back by a running fire_due are out of the heap for the moment.
+    std::erase_if(held_back_, [&](const Entry& e) {
+        if (e.target != &target || e.method->name != method) return false;
+        --target.pending_invokes_;
+        return true;
+    });
 }
 
 void Scheduler::cancel_all(Component& target) {
@@ -75,20 +84,21 @@ void Scheduler::cancel_all(Component& target) {
             ++cancelled_in_heap_;
         }
     }
+    std::erase_if(held_back_, [&](const Entry& e) { return e.target == &target; });
     target.pending_invokes_ = 0;
 }
 
 bool Scheduler::pending(const Component& target, std::string_view method) const {
     if (target.pending_invokes_ == 0) return false;
-    return std::any_of(heap_.begin(), heap_.end(), [&](const Entry& e) {
-        return !e.cancelled && e.target == &target && e.method->name == method;
-    });
+    auto is_match = [&](const Entry& e) { return !e.cancelled && e.target == &target && e.method->name == method; };
+    return std::any_of(heap_.begin(), heap_.end(), is_match) ||
+           std::any_of(held_back_.begin(), held_back_.end(), is_match);
 }
 
-std::size_t Scheduler::pending_count() const { return heap_.size() - cancelled_in_heap_; }
+std::size_t Scheduler::pending_count() const { return heap_.size() + held_back_.size() - cancelled_in_heap_; }
 
 void Scheduler::fire_due(double now, std::int64_t frame) {
-    while (!heap_.empty() && heap_.front().due <= now + due_tolerance) {
+    while (!heap_.empty() && reached(heap_.front().due, now)) {
         Entry e = pop();
         if (e.cancelled) {
             --cancelled_in_heap_;

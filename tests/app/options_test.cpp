@@ -1,0 +1,55 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace sky::app {
+namespace {
+
+ParsedOptions parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "skyhaul");
+    return parse_options(static_cast<int>(args.size()), args.data());
+}
+
+TEST(Options, ReadsEveryOption) {
+    ParsedOptions p = parse({"--headless", "--scene", "scenes/x.json", "--data-dir", "/tmp/d", "--seed", "42",
+                             "--frames", "10", "--seconds", "2.5", "--script", "s.txt", "--state", "o.json",
+                             "--window", "800x600", "--fullscreen"});
+    ASSERT_EQ(p.error, "");
+    const Options& o = p.options;
+    EXPECT_EQ(o.mode, RunMode::Headless);
+    EXPECT_EQ(*o.scene, "scenes/x.json");
+    EXPECT_EQ(*o.data_dir, "/tmp/d");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(*o.frames, 10);
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+    EXPECT_EQ(o.window_width, 800);
+    EXPECT_EQ(o.window_height, 600);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(parse({}).options.mode, RunMode::Windowed);
+    EXPECT_EQ(parse({"--offscreen"}).options.mode, RunMode::Offscreen);
+}
+
+TEST(Options, BadCommandLinesNameTheOption) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--frames", "-3"}, "option --frames wants a whole number"},
+        {{"--seconds", "0"}, "option --seconds wants a number above 0"},
+        {{"--seconds", "nan"}, "option --seconds wants a number above 0"},
+        {{"--seed", "x"}, "option --seed wants a whole number"},
+        {{"--window", "800"}, "option --window wants WIDTHxHEIGHT"},
+        {{"--scene", ""}, "option --scene needs a non-empty value"},
+        {{"--headless", "--offscreen"}, "cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        std::string error = parse(c.args).error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.args.front() << " gave: " << error;
+    }
+}
+
+}  // namespace
+}  // namespace sky::app

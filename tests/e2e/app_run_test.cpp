@@ -1,0 +1,110 @@
+// The skyhaul program as a user or a script runs it: command line, exit codes, state report.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace sky::test {
+namespace {
+
+using nlohmann::json;
+
+struct AppRun : ::testing::Test {
+    TempDir dir;
+    std::vector<std::string> base() { return {"--headless", "--data-dir", (dir / "data").string()}; }
+    ProgramResult run(std::vector<std::string> extra) {
+        auto args = base();
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_program(skyhaul_binary(), args, dir.path());
+    }
+    json report(const std::string& name) { return json::parse(read_file(dir / name)); }
+};
+
+TEST_F(AppRun, HeadlessRunWritesTheStateReport) {
+    ProgramResult r = run({"--seconds", "2", "--state", "out.json"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json j = report("out.json");
+    EXPECT_EQ(j["frame"], 120);
+    EXPECT_NEAR(j["time"].get<double>(), 2.0, 1e-6);
+    EXPECT_EQ(j["time_scale"], 1.0);
+    EXPECT_TRUE(j["store"].is_object());
+    EXPECT_TRUE(j["watched"].is_array());
+    auto log = j["log"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(log.begin(), log.end(), "DemoSpawner: made Crate(Clone) number 1"), log.end());
+    // The store and the log live in the data root, the persistent files folder beside them.
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "store.sqlite3"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "files"));
+}
+
+TEST_F(AppRun, SameSeedAndScriptGiveTheSameReport) {
+    write_file(dir / "s.txt",
+               "0 watch /Beacon DemoBlinker blinks Target Interval\n"
+               "0.4 tap Space\n"
+               "1.2 state mid.json\n"
+               "1.5 quit\n");
+    for (const char* out : {"a.json", "b.json"}) {
+        ProgramResult r = run({"--seed", "7", "--script", "s.txt", "--state", out});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+    }
+    EXPECT_EQ(report("a.json"), report("b.json"));
+    json j = report("a.json");
+    EXPECT_EQ(j["frame"], 90);  // quit at 1.5 s stops before that frame runs
+    const json& w = j["watched"][0];
+    EXPECT_EQ(w["path"], "/Beacon");
+    EXPECT_EQ(w["active"], true);
+    EXPECT_EQ(w["fields"]["DemoBlinker"]["blinks"], 2);
+    EXPECT_EQ(w["fields"]["DemoBlinker"]["Interval"], 0.5);
+    EXPECT_EQ(w["fields"]["DemoBlinker"]["Target"]["path"], "/Beacon/Light");
+    EXPECT_EQ(w["fields"]["DemoBlinker"]["Target"]["active"], true);
+    EXPECT_EQ(report("mid.json")["frame"], 72);
+}
+
+TEST_F(AppRun, UsageErrorsStopBeforeAnythingRuns) {
+    write_file(dir / "bad.txt", "0 key_down W\n1 hover\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"--wings"}, "unknown option '--wings'"},
+        {{"--script", "missing.txt"}, "cannot read the script missing.txt"},
+        {{"--script", "bad.txt"}, "bad.txt: line 2: "},
+        {{"--scene", "nowhere.json"}, "cannot read the scene nowhere.json"},
+        {{"--state", "no/such/folder/out.json"}, "the folder for no/such/folder/out.json does not exist"},
+    };
+    for (const auto& c : cases) {
+        ProgramResult r = run(c.args);
+        EXPECT_EQ(r.exit_code, 2) << c.args.front();
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args.front() << " said: " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "store.sqlite3")) << "ran anyway: " << c.args.front();
+    }
+    ProgramResult windowed = run_program(skyhaul_binary(), {"--data-dir", (dir / "data").string()}, dir.path());
+    EXPECT_EQ(windowed.exit_code, 2);
+    EXPECT_NE(windowed.err.find("--headless"), std::string::npos) << windowed.err;
+}
+
+TEST_F(AppRun, WatchOfMissingOrAmbiguousNameStopsTheRunAndListsCandidates) {
+    write_file(dir / "missing.txt", "0.5 watch Nobody\n");
+    write_file(dir / "ambiguous.txt", "2 watch Lid\n");  // every crate copy has a lid by then
+    ProgramResult missing = run({"--script", "missing.txt", "--seconds", "3"});
+    EXPECT_EQ(missing.exit_code, 3);
+    EXPECT_NE(missing.err.find("line 1"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("no object named Nobody"), std::string::npos) << missing.err;
+    ProgramResult ambiguous = run({"--script", "ambiguous.txt", "--seconds", "3"});
+    EXPECT_EQ(ambiguous.exit_code, 3);
+    EXPECT_NE(ambiguous.err.find("'Lid' is ambiguous; candidates: /Spawner/Crate(Clone)/Lid"), std::string::npos)
+        << ambiguous.err;
+}
+
+TEST_F(AppRun, BrokenSceneFailsWithTheFileAndPlace) {
+    write_file(dir / "broken.json", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
+    ProgramResult r = run({"--scene", "broken.json", "--frames", "1"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("broken.json: $.objects[0].components[0].type: unknown component type \"NoSuchThing\""),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace
+}  // namespace sky::test
