@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,8 +12,16 @@
 #include "app/script_player.h"
 #include "app/state_report.h"
 #include "engine/core/log.h"
+#include "engine/audio/audio_system.h"
 #include "engine/engine.h"
+#include "engine/input/axes.h"
+#include "engine/particles/particle_world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
 #include "engine/services/device.h"
+#include "engine/ui/ui_system.h"
+#include "engine/window/window.h"
 
 namespace sky::app {
 namespace {
@@ -43,6 +52,27 @@ bool folder_exists_for(const std::filesystem::path& file) {
     return parent.empty() || std::filesystem::is_directory(parent, ec);
 }
 
+// The engine's systems, in the order their phases must run: the window's events first, so
+// that the axes and the UI see this frame's input; particles after the physics step; the UI
+// fills the overlay before drawing, which comes last.
+bool install_systems(Engine& engine, const std::shared_ptr<Window>& window) {
+    if (window) window->attach(engine);
+    input_axes(engine);
+    ui_system(engine);
+    physics_world(engine);
+    ParticleWorld::install(engine);
+    AudioSystem::install(engine, !window);
+    RenderSystem& render = RenderSystem::install(engine);
+    if (window) {
+        std::string why;
+        if (!render.use_gl(window, why)) {
+            std::fprintf(stderr, "skyhaul: cannot draw: %s\n", why.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -70,9 +100,8 @@ int run(int argc, char** argv) {
     for (const auto* file : {&opt.state, &opt.screenshot})
         if (*file && !folder_exists_for(**file))
             return usage_error("the folder for " + (*file)->string() + " does not exist");
-    if (opt.mode != RunMode::Headless)
-        return usage_error("this build has no window or offscreen drawing yet; run it with --headless");
-    if (opt.screenshot) return usage_error("--screenshot needs drawing, which --headless does not do");
+    if (opt.screenshot && opt.mode == RunMode::Headless)
+        return usage_error("--screenshot needs drawing, which --headless does not do (use --offscreen)");
 
     std::optional<std::filesystem::path> assets = find_assets();
     if (!assets) return usage_error("cannot find the assets folder (set SKYHAUL_ASSETS to it)");
@@ -84,30 +113,67 @@ int run(int argc, char** argv) {
         if (!probe) return usage_error("cannot read the scene " + scene.string());
     }
 
+    // The window comes up last, once the command line is known to be good.
+    std::shared_ptr<Window> window;
+    if (opt.mode != RunMode::Headless) {
+        WindowConfig wc;
+        wc.width = opt.window_width;
+        wc.height = opt.window_height;
+        wc.fullscreen = opt.fullscreen;
+        wc.offscreen = opt.mode == RunMode::Offscreen;
+        std::string why;
+        window = Window::open(wc, why);
+        if (!window && opt.mode == RunMode::Windowed)
+            return usage_error(why + "; run with --offscreen to draw without a window, or --headless to run without drawing");
+        if (!window) {
+            std::fprintf(stderr, "skyhaul: cannot draw offscreen: %s; --headless runs without drawing\n", why.c_str());
+            return exit_failed;
+        }
+    }
+
     EngineConfig config;
     config.data_root = opt.data_dir;
     config.asset_root = *assets;
     config.seed = opt.seed;
     Engine engine(config);
+    engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
+    if (!install_systems(engine, window)) return exit_failed;
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
     }
 
+    // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
+    // 1/60 s so that they (and their screenshots) come out the same every time; the others
+    // follow the clock.
+    const bool fixed_frames =
+        opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds));
     StateReport report;
     ScriptPlayer player(engine, report, std::move(commands));
     long long frame = 0;
+    double run_time = 0;
+    auto last = std::chrono::steady_clock::now();
     while (true) {
         if (opt.frames && frame >= *opt.frames) break;
-        double run_time = static_cast<double>(frame) * headless_frame;
         if (opt.seconds && run_time + 1e-9 >= *opt.seconds) break;
         if (!player.run_due(run_time)) break;
-        engine.frame(headless_frame);
+        double dt = headless_frame;
+        if (!fixed_frames) {
+            auto now = std::chrono::steady_clock::now();
+            if (frame > 0) dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.frame(dt);
         ++frame;
+        run_time = fixed_frames ? static_cast<double>(frame) * headless_frame : run_time + dt;
         if (engine.device().quit_requested()) break;
     }
 
     int code = 0;
+    if (opt.screenshot && !write_last_frame(engine, *opt.screenshot)) {
+        std::fprintf(stderr, "skyhaul: the screenshot %s was not written (see the log)\n", opt.screenshot->string().c_str());
+        code = exit_failed;
+    }
     if (player.failed()) {
         std::fprintf(stderr, "skyhaul: %s: %s\n", opt.script->string().c_str(), player.error().c_str());
         code = exit_script;

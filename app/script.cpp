@@ -66,11 +66,6 @@ const char* verb_name(Verb verb) {
     return "?";
 }
 
-bool verb_needs_ui(Verb verb) {
-    return verb == Verb::Click || verb == Verb::Press || verb == Verb::Release || verb == Verb::Drag ||
-           verb == Verb::DragEnd || verb == Verb::Screenshot;
-}
-
 ParsedScript parse_script(const std::string& text) {
     ParsedScript out;
     std::istringstream in(text);

@@ -1,7 +1,10 @@
 #pragma once
 // Input scripts: one command a line, "<seconds> <verb> [args]", "#" starts a comment.
 //   key_down K, key_up K, tap K         a key by its SDL name ("W", "Space", "Left Shift")
-//   click PATH, press PATH, release PATH, drag PATH X Y, drag_end PATH
+//   click PATH, press PATH, release PATH  a pointer on the UI object, through the event system;
+//                                       refused when it is hidden, covered or not interactable
+//   drag PATH X Y, drag_end PATH        a finger on a drag area, moved to its normalised
+//                                       position X Y (0..1, 0.5 at rest), then lifted
 //   watch PATH [COMPONENT FIELD...]     report an object (and fields) in the state report
 //   state FILE, screenshot FILE, quit
 // A PATH is a full path ("/Canvas/MainMenuPanel"), a bare object name or a trailing part of a
@@ -30,6 +33,5 @@ struct ParsedScript {
 
 ParsedScript parse_script(const std::string& text);
 const char* verb_name(Verb verb);
-bool verb_needs_ui(Verb verb);
 
 }  // namespace sky::app

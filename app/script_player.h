@@ -5,9 +5,13 @@
 
 #include "app/script.h"
 #include "app/state_report.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/input/pointer_queue.h"
 
 namespace sky {
 class Engine;
+class GameObject;
 }
 
 namespace sky::app {
@@ -25,14 +29,34 @@ public:
     bool quit() const { return quit_; }
 
 private:
+    // A pointer the script holds down: a pressed button or a drag in progress.
+    struct HeldPointer {
+        int id;
+        Ref<GameObject> object;
+        Vec2 position;
+        Vec2 press_point;
+        Vec2 press_offset;  // the knob's offset when the drag began
+        bool drag;
+    };
+
     void execute(const ScriptCommand& cmd);
     void fail(const ScriptCommand& cmd, const std::string& why);
+    void click(const ScriptCommand& cmd);
+    void press(const ScriptCommand& cmd);
+    void release(const ScriptCommand& cmd, bool drag);
+    void drag(const ScriptCommand& cmd);
+    void screenshot(const ScriptCommand& cmd);
+    GameObject* find(const ScriptCommand& cmd);
+    HeldPointer* held_for(const GameObject* object, bool drag);
+    int free_pointer_id() const;
+    void pointer(PointerEvent::Type type, int id, Vec2 at);
 
     Engine& engine_;
     StateReport& report_;
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     std::vector<std::string> tapped_;  // released at the next frame
+    std::vector<HeldPointer> held_;
     std::string error_;
     bool quit_ = false;
 };

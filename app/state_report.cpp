@@ -4,11 +4,15 @@
 #include <fstream>
 
 #include "app/inspect.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/reflect/type_info.h"
 #include "engine/services/store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_probe.h"
 
 namespace sky::app {
 namespace {
@@ -20,6 +24,20 @@ const Component* find_component(const GameObject& o, const std::string& type) {
     for (const auto& c : o.components())
         if (c->type().name == type) return c.get();
     return nullptr;
+}
+
+// The UI objects showing, in draw order: path, and the text or fill amount they show.
+nlohmann::json showing_json(Engine& engine) {
+    std::vector<ShowingItem> items;
+    list_showing(engine, items);
+    nlohmann::json out = nlohmann::json::array();
+    for (const ShowingItem& item : items) {
+        nlohmann::json e = {{"path", item.object->path()}};
+        if (item.text) e["text"] = valid_utf8(item.text->text);  // the report must stay valid JSON
+        if (item.filled_image) e["fill_amount"] = item.filled_image->fill_amount();
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 }  // namespace
@@ -41,12 +59,19 @@ nlohmann::json StateReport::build(Engine& engine) const {
     j["unscaled_time"] = round_time(engine.time().unscaled_time());
     j["frame"] = engine.time().frame_count();
     j["time_scale"] = engine.time().time_scale();
-    j["listener_volume"] = 1.0;
+    const AudioSystem* audio = AudioSystem::find(engine);
+    j["listener_volume"] = audio ? audio->listener_volume() : 1.0f;
     nlohmann::json store = nlohmann::json::object();
     for (const auto& [key, value] : engine.store().all()) store[key] = value;
     j["store"] = store;
-    j["showing"] = nlohmann::json::array();
-    j["sounds"] = nlohmann::json::array();
+    j["showing"] = showing_json(engine);
+    nlohmann::json sounds = nlohmann::json::array();
+    if (audio) {
+        for (const auto& r : audio->recorded())
+            sounds.push_back({{"clip", r.clip}, {"volume", r.volume}, {"time", round_time(r.time)}, {"one_shot", r.one_shot}});
+        if (audio->dropped_record_count() > 0) j["sounds_dropped"] = audio->dropped_record_count();
+    }
+    j["sounds"] = sounds;
 
     nlohmann::json watched = nlohmann::json::array();
     for (const Watch& w : watches_) {

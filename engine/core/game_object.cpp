@@ -79,6 +79,10 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world) {
         Log::error("cannot move '" + name_ + "' from the scene into a template");
         return;
     }
+    if (!in_scene_ && (!new_parent || new_parent->in_scene_)) {
+        Log::error("cannot move '" + name_ + "' out of its template");
+        return;
+    }
     Vec3 world_pos = transform_.position();
     Quat world_rot = transform_.rotation();
     Vec3 world_scale = transform_.lossy_scale();

@@ -29,10 +29,11 @@ Vec3 quat_to_euler(const Quat& q_in) {
     // Matrix of R = Ry * Rx * Rz; m[col][row] in glm.
     glm::mat3 m = glm::mat3_cast(q);
     float sin_pitch = -m[2][1];  // row 1, column 2
-    sin_pitch = std::fmax(-1.0f, std::fmin(1.0f, sin_pitch));
-    float pitch = std::asin(sin_pitch);
+    // From both sine and cosine: asin alone loses a tenth of a degree and more near +-90.
+    float cos_pitch = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    float pitch = std::atan2(sin_pitch, cos_pitch);
     float yaw, roll;
-    if (std::fabs(sin_pitch) < 0.99999f) {
+    if (cos_pitch > 3e-4f) {
         yaw = std::atan2(m[2][0], m[2][2]);
         roll = std::atan2(m[0][1], m[1][1]);
     } else {
@@ -59,9 +60,10 @@ Quat quat_look_rotation(const Vec3& forward, const Vec3& up) {
 }
 
 float quat_angle_between(const Quat& a, const Quat& b) {
-    float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
-    d = std::fmin(1.0f, d);
-    return glm::degrees(2.0f * std::acos(d));
+    // From the rotation taking a to b; acos of their dot product cannot resolve small angles
+    // in float (it says 0.04 degrees for a rotation and itself).
+    Quat d = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+    return glm::degrees(2.0f * std::atan2(glm::length(Vec3(d.x, d.y, d.z)), std::fabs(d.w)));
 }
 
 Mat4 trs_matrix(const Vec3& position, const Quat& rotation, const Vec3& scale) {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/game_object.h"  // setting a Ref needs the complete object and component types
 #include "engine/core/ref.h"
 #include "engine/reflect/field_value.h"
 

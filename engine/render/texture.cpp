@@ -16,6 +16,12 @@ std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0
 
 }  // namespace
 
+void (*Texture::gpu_release)(std::uint64_t owner, std::uint32_t handle) = nullptr;
+
+Texture::~Texture() {
+    if (gpu_handle && gpu_release) gpu_release(gpu_owner, gpu_handle);
+}
+
 Texture::Texture(int width, int height, std::string name)
     : width_(std::max(1, width)), height_(std::max(1, height)), name_(std::move(name)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 255) {}

@@ -14,6 +14,9 @@ namespace sky {
 class Texture {
 public:
     Texture(int width, int height, std::string name = {});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     // PNG or JPEG; null (and one log line) when the file cannot be read or decoded.
     static std::shared_ptr<Texture> load(const std::filesystem::path& file);
@@ -35,6 +38,10 @@ public:
     // Renderer bookkeeping (the GPU object and the version it holds); 0 = not uploaded.
     std::uint32_t gpu_handle = 0;
     std::uint64_t gpu_version = 0;
+    // Which renderer's context the handle belongs to (several can live in one process).
+    std::uint64_t gpu_owner = 0;
+    // Set by the renderer: told when an uploaded texture goes away, so its GPU copy is freed.
+    static void (*gpu_release)(std::uint64_t owner, std::uint32_t handle);
 
 private:
     int width_;

@@ -43,6 +43,12 @@ Scheduler::Entry Scheduler::pop() {
 
 void Scheduler::schedule(Component& target, std::string_view method, double now, std::int64_t frame, float delay,
                          float rate) {
+    if (!target.game_object().in_scene()) {
+        // A template gets no engine calls, and its destruction would leave the call dangling.
+        Log::error("cannot invoke " + target.type().name + "." + std::string(method) + " on '" +
+                   target.game_object().name() + "': it is part of a template");
+        return;
+    }
     const MethodInfo* info = target.type().method(method, ArgKind::None);
     if (!info) {
         Log::error("Trying to Invoke method: " + target.type().name + "." + std::string(method) +

@@ -1,6 +1,6 @@
 // Scaled time and the fixed-step accumulator, alone and as the engine's frame sees it.
-#include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 

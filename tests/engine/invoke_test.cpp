@@ -240,4 +240,17 @@ TEST_F(InvokeTest, RepeatRateTooSmallIsRefused) {
     EXPECT_FALSE(a.is_invoking());
 }
 
+TEST_F(InvokeTest, TemplateComponentsCannotBeScheduled) {
+    std::unique_ptr<GameObject> tmpl = engine.create_detached("Template");
+    auto& p = tmpl->add_component<InvokeProbe>();
+    LogCapture capture;
+    p.invoke("Ping", 0.1f);
+    p.invoke_repeating("Ping", 0.1f, 0.1f);
+    EXPECT_EQ(capture.lines().size(), 2u);
+    EXPECT_FALSE(p.is_invoking());
+    tmpl.reset();  // a call left queued would now point at freed memory
+    step(20);
+    EXPECT_TRUE(log.empty());
+}
+
 }  // namespace sky::invoke_test

@@ -1,5 +1,6 @@
 // Component lifecycle: hook order, changes made from inside hooks, hiding and showing, and the
 // deferred destroy with the references that watch it.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -107,7 +108,7 @@ TEST_F(LifecycleTest, HooksRunInOrderOverALife) {
     EXPECT_EQ(log, (CallLog{"A:fixed_update", "A:update", "A:late_update", "A:on_disable", "A:on_destroy"}));
 }
 
-TEST_F(LifecycleTest, StartRunsBeforeTheFirstFixedStepEvenInAFrameWithoutUpdatesBefore) {
+TEST_F(LifecycleTest, StartRunsOnceAheadOfAFramesSeveralFixedSteps) {
     GameObject& a = engine.create_object("A");
     probe(a);
     log.clear();
@@ -315,8 +316,9 @@ TEST_F(LifecycleTest, DestroyedObjectStaysReachableUntilTheEndOfTheFrame) {
         return Seen{engine.find("/Doomed/Child") != nullptr, static_cast<bool>(doomed_ref),
                     static_cast<bool>(child_ref), static_cast<bool>(component_ref)};
     };
-    probe(watcher).once("update", [&](LifecycleProbe&) { engine.destroy(doomed); });
-    watcher.get_component<LifecycleProbe>()->once("late_update", [&](LifecycleProbe&) { in_late_update = look(); });
+    LifecycleProbe& watcher_probe = probe(watcher);
+    watcher_probe.once("update", [&](LifecycleProbe&) { engine.destroy(doomed); });
+    watcher_probe.once("late_update", [&](LifecycleProbe&) { in_late_update = look(); });
     log.clear();
     frame();
 

@@ -2,7 +2,18 @@
 
 namespace sky::test {
 
-EngineFixture::EngineFixture() : engine(EngineConfig{.data_root = dir.path(), .write_log_file = false}) {}
+namespace {
+
+EngineConfig config_in(const std::filesystem::path& data_root) {
+    EngineConfig config;
+    config.data_root = data_root;
+    config.write_log_file = false;
+    return config;
+}
+
+}  // namespace
+
+EngineFixture::EngineFixture() : engine(config_in(dir.path())) {}
 
 void EngineFixture::step(int n) {
     for (int i = 0; i < n; ++i) engine.frame(frame_seconds);

@@ -1,0 +1,88 @@
+#include "engine/input/axes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace sky {
+namespace {
+
+float move_towards(float from, float to, float max_step) {
+    if (std::abs(to - from) <= max_step) return to;
+    return from + (to > from ? max_step : -max_step);
+}
+
+}  // namespace
+
+float smooth_axis(float value, float raw, const AxisSettings& s, float dt) {
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
+    if (!std::isfinite(value)) value = 0;
+    if (raw != 0) {
+        if (s.snap && value != 0 && (value > 0) != (raw > 0)) value = 0;
+        return move_towards(value, raw, s.sensitivity * dt);
+    }
+    return move_towards(value, 0, s.gravity * dt);
+}
+
+InputAxes::InputAxes(Engine& engine) : engine_(engine) {
+    define({"Horizontal", "Left", "Right"});
+    define({"Vertical", "Down", "Up"});
+}
+
+void InputAxes::define(AxisSettings settings) {
+    for (auto& a : axes_)
+        if (a.settings.name == settings.name) {
+            a = Axis{std::move(settings)};
+            return;
+        }
+    axes_.push_back(Axis{std::move(settings)});
+}
+
+const InputAxes::Axis* InputAxes::find(std::string_view name) const {
+    for (const auto& a : axes_)
+        if (a.settings.name == name) return &a;
+    return nullptr;
+}
+
+const InputAxes::Axis* InputAxes::find_or_warn(std::string_view name) const {
+    if (const Axis* a = find(name)) return a;
+    if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+        warned_.emplace_back(name);
+        Log::error("no input axis named '" + std::string(name) + "'");
+    }
+    return nullptr;
+}
+
+float InputAxes::axis(std::string_view name) const {
+    const Axis* a = find_or_warn(name);
+    return a ? a->value : 0.0f;
+}
+
+float InputAxes::axis_raw(std::string_view name) const {
+    const Axis* a = find_or_warn(name);
+    return a ? a->raw : 0.0f;
+}
+
+void InputAxes::update(const Keyboard& keys, float dt) {
+    for (auto& a : axes_) {
+        // Both keys held cancel out, as they do for a player pressing both arrows.
+        float raw = (keys.held(a.settings.positive_key) ? 1.0f : 0.0f) - (keys.held(a.settings.negative_key) ? 1.0f : 0.0f);
+        a.raw = raw;
+        a.value = smooth_axis(a.value, raw, a.settings, dt);
+    }
+}
+
+// Unscaled: the axes must still move in a paused menu or in slow motion.
+void InputAxes::input_phase() { update(engine_.keyboard(), engine_.time().unscaled_delta_time()); }
+
+InputAxes& input_axes(Engine& engine) {
+    if (InputAxes* a = engine.system<InputAxes>()) return *a;
+    return engine.add_system<InputAxes>(engine);
+}
+
+float get_axis(Engine& engine, std::string_view name) { return input_axes(engine).axis(name); }
+
+float get_axis_raw(Engine& engine, std::string_view name) { return input_axes(engine).axis_raw(name); }
+
+}  // namespace sky

@@ -1,0 +1,195 @@
+#pragma once
+// The Bullet side of a PhysicsWorld: the simulated world, a second world that only holds parked
+// sleepers (so they cost nothing per step), and the proxies of the physics components.
+//
+// Cost model: per step, work is done only for bodies that are awake (their list is kept from
+// Bullet's own reports of moving bodies), for kinematic bodies that were moved, and for things
+// changed since the last step. A body that falls asleep (or is put to sleep) leaves the
+// simulated world for the resting one; any awake body whose swept bounds reach it brings it
+// back, with whatever touches it, before the step in which they could meet.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include "engine/core/ref.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/detail/contact_tracker.h"
+#include "engine/physics/detail/proxies.h"
+#include "engine/physics/physics_world.h"
+
+namespace sky::physics_detail {
+
+class PhysicsScene {
+public:
+    PhysicsScene();
+    ~PhysicsScene();
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    // Components entering and leaving the simulation.
+    void add_body(Rigidbody& body);
+    void remove_body(Rigidbody& body);
+    void add_collider(Collider& collider);
+    void remove_collider(Collider& collider);
+    void add_joint(HingeJoint& joint);
+    void remove_joint(HingeJoint& joint);
+
+    // Change notices from the components.
+    void body_settings_changed(BodyProxy& b, bool rebuild);
+    void body_transform_changed(BodyProxy& b);
+    void body_parent_changed(BodyProxy& b);
+    void collider_changed(ColliderProxy& c, bool owner_too);
+    void collider_transform_changed(ColliderProxy& c);
+    void joint_changed(JointProxy& j);
+
+    // Body state.
+    void set_velocity(BodyProxy& b, const Vec3& v);
+    void set_angular_velocity(BodyProxy& b, const Vec3& w);
+    void add_velocity_change(BodyProxy& b, const Vec3& dv, const Vec3& dw);
+    void wake(BodyProxy& b);
+    void sleep(BodyProxy& b);
+    bool is_sleeping(const BodyProxy& b) const;
+    bool joint_active(const JointProxy& j) const { return j.constraint != nullptr; }
+
+    // Applies every pending change (done before each step and each query).
+    void flush();
+    void step(float dt);
+
+    Vec3 gravity() const { return gravity_; }
+    void set_gravity(const Vec3& g);
+    std::int64_t step_count() const { return step_; }
+
+    std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float max_distance,
+                                      std::uint32_t layer_mask, bool hit_triggers);
+    std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask,
+                                          bool hit_triggers);
+
+    // Used by Bullet callbacks.
+    void on_body_moved(BodyProxy& b);
+    ColliderProxy* collider_at(const btCollisionObject* object, int child_index) const;
+    BodyProxy* owner_body(const btCollisionObject* object) const;
+
+private:
+    // Registration and rebuilding.
+    BodyProxy* resolve_owner(Collider& c) const;
+    void mark_dirty(ColliderProxy& c);
+    void mark_dirty(BodyProxy& b);
+    void mark_dirty(JointProxy& j);
+    void refresh_collider(ColliderProxy& c);
+    void rebuild_shape(ColliderProxy& c, const Vec3& scale);
+    void attach(ColliderProxy& c, BodyProxy* owner);
+    void detach(ColliderProxy& c);
+    void update_relative_pose(ColliderProxy& c);
+    void update_collider_pose(ColliderProxy& c);
+    void place_static(ColliderProxy& c);
+    void place_triggers(BodyProxy& b);
+    void rebuild_body(BodyProxy& b);
+    void apply_settings(BodyProxy& b);
+    void remove_body_objects(BodyProxy& b);
+    void add_to(Where where, btCollisionObject& object, int group);
+    void remove_from_world(btCollisionObject& object, Where& where);
+    void wake_overlapping(const btCollisionObject& object);
+    void mark_nested(BodyProxy& b);
+    void purge();
+
+    // Joints.
+    void record_frames(JointProxy& j);
+    void rebuild_joint(JointProxy& j);
+    void remove_constraint(JointProxy& j);
+
+    // Stepping.
+    void watch(BodyProxy& b);
+    void pre_step(float dt);
+    void post_step();
+    void write_back(BodyProxy& b);
+    void sync_nested(BodyProxy& b);
+    void teleport_from_transform(BodyProxy& b);
+    bool pose_of(const BodyProxy& b, btTransform& out) const;
+    void update_interpolation(BodyProxy& b, const Vec3& p, const Quat& q, bool from_step);
+
+    // Parking.
+    bool parkable(const BodyProxy& b) const;
+    void park(BodyProxy& b);
+    void unpark(BodyProxy& b, bool wake_it);
+    void unpark_near(const btVector3& lo, const btVector3& hi);
+    void unpark_near_moving(BodyProxy& b, float dt);
+
+    // Contacts and callbacks.
+    void scan_contacts();
+    bool resting(std::uint32_t serial) const;
+    void gather_points(const PairKey& key, std::vector<ContactPoint>& on_lo, std::vector<ContactPoint>& on_hi);
+    Vec3 pre_step_velocity(const ColliderProxy& c) const;
+    void deliver_events();
+    bool event_still_valid(const Ref<Collider>& a, std::uint32_t sa, const Ref<Collider>& b, std::uint32_t sb) const;
+
+    // Bullet.
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btDbvtBroadphase> resting_broadphase_;
+    std::unique_ptr<btCollisionWorld> resting_world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btOverlapFilterCallback> no_pairs_;
+
+    Vec3 gravity_;
+    std::int64_t step_ = 0;
+    float dt_ = 0.02f;
+    int resting_count_ = 0;
+    std::uint32_t next_serial_ = 1;
+
+    std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    std::unordered_map<std::uint32_t, ColliderProxy*> live_colliders_;
+    std::vector<std::unique_ptr<ColliderProxy>> colliders_;
+    std::vector<std::unique_ptr<JointProxy>> joints_;
+    bool has_dead_ = false;
+
+    std::vector<ColliderProxy*> dirty_colliders_;
+    std::vector<BodyProxy*> dirty_bodies_;
+    std::vector<JointProxy*> dirty_joints_;
+    std::vector<BuiltShape> retired_shapes_;
+    std::vector<std::unique_ptr<btCollisionShape>> retired_compounds_;
+
+    std::vector<BodyProxy*> watch_;     // awake, or asleep and not yet parked
+    std::vector<BodyProxy*> moved_;     // written by Bullet during the step
+    std::vector<BodyProxy*> kinematic_moved_;
+    std::vector<BodyProxy*> scratch_bodies_;
+    std::vector<BodyProxy*> unpark_queue_;
+    bool moved_nested_ = false;
+
+    // Contacts.
+    struct FoundPair {
+        PairKey key;
+        ColliderProxy* lo;
+        ColliderProxy* hi;
+        const btPersistentManifold* manifold;
+    };
+    ContactTracker tracker_;
+    std::vector<FoundPair> found_;
+    std::vector<ContactTracker::Change> changes_;
+    struct Event {
+        bool trigger;
+        bool enter;
+        Ref<Collider> a, b;
+        std::uint32_t serial_a, serial_b;
+        std::vector<ContactPoint> points_a, points_b;  // as each side sees them
+        Vec3 velocity_a, velocity_b;
+    };
+    std::vector<Event> events_;
+    std::size_t event_count_ = 0;
+    std::vector<Ref<Component>> targets_;
+    bool delivering_ = false;
+};
+
+}  // namespace sky::physics_detail

@@ -1,0 +1,41 @@
+#include "engine/physics/physics_world.h"
+
+#include "engine/core/log.h"
+#include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/physics_scene.h"
+
+namespace sky {
+
+PhysicsWorld::PhysicsWorld() : scene_(std::make_unique<physics_detail::PhysicsScene>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::physics_step(float dt) { scene_->step(dt); }
+
+Vec3 PhysicsWorld::gravity() const { return scene_->gravity(); }
+
+void PhysicsWorld::set_gravity(const Vec3& g) {
+    if (!physics_detail::finite(g)) {
+        Log::error("gravity must be finite");
+        return;
+    }
+    scene_->set_gravity(g);
+}
+
+std::int64_t PhysicsWorld::step_count() const { return scene_->step_count(); }
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
+                                                std::uint32_t layer_mask, bool hit_triggers) {
+    return scene_->raycast(origin, direction, max_distance, layer_mask, hit_triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask,
+                                                    bool hit_triggers) {
+    return scene_->overlap_sphere(center, radius, layer_mask, hit_triggers);
+}
+
+PhysicsWorld& physics_world(Engine& engine) {
+    if (PhysicsWorld* w = engine.system<PhysicsWorld>()) return *w;
+    return engine.add_system<PhysicsWorld>();
+}
+
+}  // namespace sky

@@ -1,0 +1,185 @@
+#include "engine/render/gl/gl_shaders.h"
+
+#include <vector>
+
+namespace sky::gl {
+namespace {
+
+// Fog, shared by the two world shaders. mode 0 none, 1 linear, 2 exp, 3 exp squared.
+#define SKY_FOG_GLSL                                                                 \
+    "uniform vec4 u_fog_color;\n"                                                    \
+    "uniform vec4 u_fog;  // mode, start, end, density\n"                            \
+    "vec3 apply_fog(vec3 c, float d) {\n"                                            \
+    "    float k = 0.0;\n"                                                           \
+    "    if (u_fog.x > 2.5) k = 1.0 - exp(-(u_fog.w * d) * (u_fog.w * d));\n"         \
+    "    else if (u_fog.x > 1.5) k = 1.0 - exp(-u_fog.w * d);\n"                      \
+    "    else if (u_fog.x > 0.5) k = clamp((d - u_fog.y) / max(u_fog.z - u_fog.y, 1e-4), 0.0, 1.0);\n" \
+    "    return mix(c, u_fog_color.rgb, k);\n"                                       \
+    "}\n"
+
+}  // namespace
+
+const ShaderSource mesh_shader = {
+    "mesh",
+    R"(layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+uniform mat4 u_view_proj;
+uniform vec4 u_uv_transform;  // scale xy, offset zw
+out vec3 v_normal;
+out vec2 v_uv;
+out vec3 v_world;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    // Normals of a scaled object: divide by the squared axis scales (inverse transpose of TRS).
+    vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+    v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-12)));
+    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    v_world = world.xyz;
+    gl_Position = u_view_proj * world;
+}
+)",
+    R"(in vec3 v_normal;
+in vec2 v_uv;
+in vec3 v_world;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform float u_lit;
+uniform vec3 u_to_light;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+out vec4 frag_color;
+)" SKY_FOG_GLSL R"(
+void main() {
+    // Image rows are stored top first; texture coordinates count v from the bottom.
+    vec4 c = u_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+    if (u_lit > 0.5) {
+        float k = max(dot(normalize(v_normal), u_to_light), 0.0);
+        c.rgb *= u_ambient + u_light_color * k;
+    }
+    c.rgb = apply_fog(c.rgb, distance(v_world, u_camera));
+    frag_color = c;
+}
+)",
+};
+
+const ShaderSource geometry_shader = {
+    "geometry",
+    R"(layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+uniform vec4 u_uv_transform;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    v_color = a_color;
+    v_world = a_position;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)",
+    R"(in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform vec3 u_camera;
+out vec4 frag_color;
+)" SKY_FOG_GLSL R"(
+void main() {
+    vec4 c = v_color * u_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+    c.rgb = apply_fog(c.rgb, distance(v_world, u_camera));
+    frag_color = c;
+}
+)",
+};
+
+const ShaderSource overlay_shader = {
+    "overlay",
+    R"(layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    // Window pixels, origin top left, to clip space.
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)",
+    R"(in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 frag_color;
+void main() {
+    // Overlay coordinates start at the image's top-left pixel, as the rows are stored.
+    frag_color = v_color * texture(u_texture, v_uv);
+}
+)",
+};
+
+namespace {
+
+GLuint compile(const Api& gl, GLenum kind, bool gles, const char* body, std::string& error) {
+    const char* prelude = gles ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
+                               : "#version 330 core\n";
+    const char* parts[] = {prelude, body};
+    GLuint s = gl.CreateShader(kind);
+    gl.ShaderSource(s, 2, parts, nullptr);
+    gl.CompileShader(s);
+    GLint ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        gl.GetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
+        gl.GetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        gl.DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint build_program(const Api& gl, bool gles, const ShaderSource& source, std::string& error) {
+    std::string why;
+    GLuint vs = compile(gl, GL_VERTEX_SHADER, gles, source.vertex, why);
+    GLuint fs = vs ? compile(gl, GL_FRAGMENT_SHADER, gles, source.fragment, why) : 0;
+    if (!vs || !fs) {
+        if (vs) gl.DeleteShader(vs);
+        error = std::string("the ") + source.label + " " + why;
+        return 0;
+    }
+    GLuint p = gl.CreateProgram();
+    gl.AttachShader(p, vs);
+    gl.AttachShader(p, fs);
+    gl.LinkProgram(p);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        gl.GetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
+        gl.GetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string("the ") + source.label + " shader does not link: " + log.data();
+        gl.DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace sky::gl

@@ -1,0 +1,61 @@
+#include "engine/ui/image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/overlay.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui_system.h"
+
+namespace sky {
+
+float Image::fill_amount() const { return std::isnan(fill_amount_) ? 0.0f : std::clamp(fill_amount_, 0.0f, 1.0f); }
+
+void Image::set_fill_amount(float amount) { fill_amount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
+
+void fill_quad(Vec2& min, Vec2& max, Vec2& uv_min, Vec2& uv_max, float fill, FillOrigin origin) {
+    float w = max.x - min.x, uw = uv_max.x - uv_min.x;
+    if (origin == FillOrigin::Left) {
+        max.x = min.x + w * fill;
+        uv_max.x = uv_min.x + uw * fill;
+    } else {
+        min.x = max.x - w * fill;
+        uv_min.x = uv_max.x - uw * fill;
+    }
+}
+
+void Image::draw(UiDrawContext& ctx, const UiRect& r, Color tint) {
+    const Texture* tex = texture_.get();
+    if (!tex && !sprite.empty()) {
+        if (loaded_sprite_ != sprite) {
+            sprite_texture_ = ctx.ui.texture(sprite);
+            loaded_sprite_ = sprite;
+        }
+        tex = sprite_texture_.get();
+    }
+    OverlayQuad q;
+    q.min = Vec2(std::round(r.min.x), std::round(r.min.y));
+    q.max = Vec2(std::round(r.max.x), std::round(r.max.y));
+    q.texture = tex;
+    q.color = color * tint;
+    if (filled) {
+        float fill = fill_amount();
+        if (fill <= 0) return;
+        fill_quad(q.min, q.max, q.uv_min, q.uv_max, fill, fill_origin);
+    }
+    if (q.max.x <= q.min.x || q.max.y <= q.min.y) return;
+    ctx.overlay.add(q);
+}
+
+void Image::declare(TypeBuilder<Image>& t) {
+    t.field("sprite", &Image::sprite);
+    t.field("filled", &Image::filled);
+    t.field("fill_amount", &Image::fill_amount_);
+    t.field("fill_origin", &Image::fill_origin);
+    declare_graphic(t);
+    t.method("set_fill_amount", &Image::set_fill_amount);
+}
+
+SKY_REGISTER_COMPONENT(Image)
+
+}  // namespace sky

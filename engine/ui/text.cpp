@@ -1,0 +1,54 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/overlay.h"
+#include "engine/ui/ui_system.h"
+
+namespace sky {
+
+void Text::draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) {
+    if (text.empty()) return;
+    float wanted = static_cast<float>(font_size) * ctx.pixels_per_unit;
+    int pixels = std::isfinite(wanted) ? static_cast<int>(std::clamp(std::round(wanted), 0.0f, 1000.0f)) : 0;
+    if (pixels < 1) return;
+    GlyphAtlas* atlas = ctx.ui.glyphs(pixels);
+    if (!atlas) return;
+    TextBox box{screen_rect.size(), alignment, wrap, line_spacing};
+    bool same = laid_ && laid_pixels_ == pixels && laid_text_ == text && laid_box_.size == box.size &&
+                laid_box_.alignment == box.alignment && laid_box_.wrap == box.wrap && laid_box_.line_spacing == box.line_spacing;
+    if (!same) {
+        lay_out_text(text, *atlas, box, scratch_, glyphs_);
+        laid_text_ = text;
+        laid_pixels_ = pixels;
+        laid_box_ = box;
+        laid_ = true;
+    }
+    Vec2 origin(std::round(screen_rect.min.x), std::round(screen_rect.min.y));
+    Color c = color * tint;
+    for (const PlacedGlyph& g : glyphs_) {
+        OverlayQuad q;
+        q.min = origin + g.min;
+        q.max = origin + g.max;
+        q.uv_min = g.uv_min;
+        q.uv_max = g.uv_max;
+        q.color = c;
+        q.texture = g.page;
+        ctx.overlay.add(q);
+    }
+}
+
+void Text::declare(TypeBuilder<Text>& t) {
+    t.field("text", &Text::text);
+    t.field("font_size", &Text::font_size);
+    t.field("alignment", &Text::alignment);
+    t.field("wrap", &Text::wrap);
+    t.field("line_spacing", &Text::line_spacing);
+    declare_graphic(t);
+    t.method("set_text", &Text::set_text);
+}
+
+SKY_REGISTER_COMPONENT(Text)
+
+}  // namespace sky

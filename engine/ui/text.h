@@ -1,0 +1,40 @@
+#pragma once
+// A UTF-8 string drawn in the UI font. font_size is in canvas units (the em size), so text
+// keeps its place in the layout at every window size; glyphs are rasterised at the size they
+// show on screen, so they stay sharp. The layout is redone only when something it depends on
+// changes.
+#include <string>
+#include <vector>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/text_layout.h"
+
+namespace sky {
+
+class Text : public Graphic {
+    SKY_COMPONENT(Text)
+public:
+    Text() { raycast_target = false; }  // labels do not catch pointers unless asked to
+
+    std::string text;
+    int font_size = 14;
+    TextAlignment alignment = TextAlignment::UpperLeft;
+    bool wrap = true;
+    float line_spacing = 1;
+
+    void set_text(std::string value) { text = std::move(value); }
+    void draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) override;
+
+    static void declare(TypeBuilder<Text>& t);
+
+private:
+    // What the cached layout was made from.
+    std::string laid_text_;
+    int laid_pixels_ = 0;
+    TextBox laid_box_{};
+    bool laid_ = false;
+    std::vector<PlacedGlyph> glyphs_;
+    std::vector<std::uint32_t> scratch_;
+};
+
+}  // namespace sky

@@ -1,0 +1,134 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/content/content_library.h"
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer_target.h"
+
+namespace sky {
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+UiSystem::~UiSystem() = default;
+
+UiSystem& ui_system(Engine& engine) {
+    if (UiSystem* ui = engine.system<UiSystem>()) return *ui;
+    UiSystem& ui = engine.add_system<UiSystem>(engine);
+    engine.add_system<EventSystem>(engine, ui);
+    return ui;
+}
+
+void UiSystem::add_canvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void UiSystem::remove_canvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
+
+void UiSystem::layout() {
+    ++layout_count_;
+    elements_.clear();
+    Vec2 window = engine_.pointers().window_size;
+    window_height_ = window.y;
+    ordered_.clear();
+    for (Canvas* c : canvases_) {
+        // A canvas inside another is laid out as part of it.
+        GameObject* p = c->game_object().parent();
+        while (p && !p->get_component<Canvas>()) p = p->parent();
+        if (!p) ordered_.push_back(c);
+    }
+    // Insertion sort: stable, and no scratch allocation in a steady frame (there are few canvases).
+    for (std::size_t i = 1; i < ordered_.size(); ++i)
+        for (std::size_t j = i; j > 0 && ordered_[j - 1]->sort_order > ordered_[j]->sort_order; --j) std::swap(ordered_[j - 1], ordered_[j]);
+    for (Canvas* c : ordered_) {
+        float scale = c->scale_for(window);
+        UiRect full{{0, 0}, window / scale};
+        lay_out_object(c->game_object(), *c, full, scale, nullptr);
+    }
+}
+
+void UiSystem::lay_out_object(GameObject& o, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler) {
+    if (!o.active_in_hierarchy()) return;
+    UiElement e;
+    e.object = &o;
+    e.canvas = &canvas;
+    UiRect rect = parent;
+    RectTransform* rt = nullptr;
+    PointerTarget* own_target = nullptr;
+    for (const auto& comp : o.components()) {
+        Component* c = comp.get();
+        if (auto* r = dynamic_cast<RectTransform*>(c)) rt = r;
+        else if (auto* g = dynamic_cast<Graphic*>(c)) {
+            if (!e.graphic && g->enabled()) e.graphic = g;
+        } else if (auto* t = dynamic_cast<PointerTarget*>(c)) {
+            if (t->enabled()) own_target = t;
+        } else if (auto* inner = dynamic_cast<Canvas*>(c); inner && inner != &canvas && !inner->enabled()) {
+            return;  // a switched-off canvas hides what it holds
+        }
+    }
+    // The root canvas covers the window whatever its rect transform says.
+    if (rt && &o != &canvas.game_object()) rect = rt->place_in(parent);
+    if (own_target) {
+        handler = own_target;
+        own_target->shown_in_layout_ = layout_count_;
+    }
+    e.handler = handler;
+    e.pixels_per_unit = scale;
+    e.screen_rect.min = Vec2(rect.min.x * scale, window_height_ - rect.max.y * scale);
+    e.screen_rect.max = Vec2(rect.max.x * scale, window_height_ - rect.min.y * scale);
+    if (rt) {
+        rt->rect_ = rect;
+        rt->screen_rect_ = e.screen_rect;
+        rt->pixels_per_unit_ = scale;
+    }
+    elements_.push_back(e);
+    for (std::size_t i = 0; i < o.child_count(); ++i) lay_out_object(*o.child(i), canvas, rect, scale, handler);
+}
+
+const UiElement* UiSystem::hit(Vec2 position) const {
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+        if (it->graphic && it->graphic->raycast_target && it->screen_rect.contains(position)) return &*it;
+    return nullptr;
+}
+
+const UiElement* UiSystem::element_of(const GameObject& object) const {
+    for (const auto& e : elements_)
+        if (e.object == &object) return &e;
+    return nullptr;
+}
+
+GlyphAtlas* UiSystem::glyphs(int pixel_size) {
+    auto it = glyphs_.find(pixel_size);
+    if (it != glyphs_.end()) return it->second.get();
+    const FontFace* face = ui_font(engine_.content().asset_root());
+    auto atlas = face ? GlyphAtlas::create(*face, pixel_size) : nullptr;
+    GlyphAtlas* out = atlas.get();
+    glyphs_[pixel_size] = std::move(atlas);
+    return out;
+}
+
+std::shared_ptr<Texture> UiSystem::texture(const std::string& asset_path) {
+    auto it = textures_.find(asset_path);
+    if (it != textures_.end()) return it->second;
+    auto tex = Texture::load(engine_.content().resolve_asset(asset_path));  // logs its own failure
+    textures_[asset_path] = tex;
+    return tex;
+}
+
+void UiSystem::visibility_phase() {
+    layout();
+    Overlay& overlay = engine_.overlay();
+    for (const UiElement& e : elements_) {
+        if (!e.graphic) continue;
+        Color tint{1, 1, 1, 1};
+        if (e.handler && &e.handler->game_object() == e.object) tint = e.handler->tint();
+        UiDrawContext ctx{overlay, *this, e.pixels_per_unit};
+        e.graphic->draw(ctx, e.screen_rect, tint);
+    }
+}
+
+}  // namespace sky

@@ -1,0 +1,73 @@
+#pragma once
+// The UI's part of the frame. Each visibility phase (in every run mode) it lays out every
+// enabled canvas for the window size and turns what shows into overlay quads; the event system
+// asks it for a fresh layout before it hit-tests pointers. Draw order is hierarchy order, later
+// siblings on top, canvases by sort order.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/ui/rect_transform.h"
+
+namespace sky {
+
+class Canvas;
+class Graphic;
+class PointerTarget;
+class Texture;
+class GlyphAtlas;
+
+// One object laid out by the latest pass, in draw order.
+struct UiElement {
+    GameObject* object = nullptr;
+    Canvas* canvas = nullptr;          // the root canvas it belongs to
+    Graphic* graphic = nullptr;        // the enabled graphic on the object, if any
+    PointerTarget* handler = nullptr;  // the nearest enabled button or drag area at or above it
+    UiRect screen_rect;                // window pixels, origin top left
+    float pixels_per_unit = 1;         // its canvas's scale
+};
+
+class UiSystem : public EngineSystem {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+
+    // Lays out every canvas now. Pointers in the result stay valid until the end of the frame.
+    void layout();
+    const std::vector<UiElement>& elements() const { return elements_; }
+    std::uint64_t layout_count() const { return layout_count_; }
+    // The topmost element a pointer at this window position hits (a raycast target), or null.
+    const UiElement* hit(Vec2 position) const;
+    const UiElement* element_of(const GameObject& object) const;
+
+    // Font glyphs rasterised for one pixel size; null when no font could be found.
+    GlyphAtlas* glyphs(int pixel_size);
+    // A texture from the asset folder, loaded once; null (logged once) when it cannot be read.
+    std::shared_ptr<Texture> texture(const std::string& asset_path);
+
+    void add_canvas(Canvas& canvas);
+    void remove_canvas(Canvas& canvas);
+
+    void visibility_phase() override;
+
+private:
+    void lay_out_object(GameObject& object, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler);
+
+    Engine& engine_;
+    std::vector<Canvas*> canvases_;  // enabled canvases, in the order they were shown
+    std::vector<Canvas*> ordered_;   // root canvases by sort order (reused each pass)
+    std::vector<UiElement> elements_;
+    std::uint64_t layout_count_ = 0;
+    float window_height_ = 0;
+    std::map<int, std::unique_ptr<GlyphAtlas>> glyphs_;
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+};
+
+// The engine's UI system with its event system, added on first use.
+UiSystem& ui_system(Engine& engine);
+
+}  // namespace sky

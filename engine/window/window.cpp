@@ -1,0 +1,121 @@
+#include "engine/window/window.h"
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/services/device.h"
+#include "engine/window/window_impl.h"
+#include "engine/window/window_input.h"
+
+namespace sky {
+namespace {
+
+std::string sdl_error() {
+    const char* e = SDL_GetError();
+    return e && *e ? e : "unknown error";
+}
+
+bool set(const char* v) { return v && *v; }
+
+}  // namespace
+
+bool display_available() { return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY")); }
+
+Window::Impl::~Impl() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Impl::refresh_size() {
+    SDL_GL_GetDrawableSize(window, &drawable_w, &drawable_h);
+    SDL_GetWindowSize(window, &window_w, &window_h);
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::shared_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
+    if (!config.offscreen && !display_available()) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    if (config.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // Touches stay touches and the mouse stays the mouse: each reaches the UI once.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = (config.offscreen ? "the offscreen video driver did not start: " : "no display to open a window on: ") +
+                sdl_error();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->offscreen = config.offscreen;
+    impl->gles = config.gles;
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, config.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    else {
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                    config.height, flags);
+    if (!impl->window) {
+        error = (config.offscreen ? "no offscreen surface: " : "no window could be opened: ") + sdl_error();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        error = std::string("no OpenGL ") + (config.gles ? "ES 3.0" : "3.3 core") + " context: " + sdl_error();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    if (!config.offscreen && config.vsync && SDL_GL_SetSwapInterval(1) != 0)
+        Log::info("vsync is not available here: " + sdl_error());
+    if (config.offscreen || !config.vsync) SDL_GL_SetSwapInterval(0);
+    impl->refresh_size();
+    return std::shared_ptr<Window>(new Window(std::move(impl)));
+}
+
+void Window::attach(Engine& engine) {
+    engine.pointers().window_size = Vec2(static_cast<float>(impl_->drawable_w), static_cast<float>(impl_->drawable_h));
+    engine.add_system<WindowInput>(engine, shared_from_this());
+    engine.device().set_keep_awake_hook([](bool awake) {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        if (awake) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    });
+}
+
+bool Window::offscreen() const { return impl_->offscreen; }
+
+std::string Window::gl_description() const {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get) return "?";
+    const unsigned int renderer = 0x1F01, version = 0x1F02;  // GL_RENDERER, GL_VERSION
+    auto s = [&](unsigned int what) {
+        const unsigned char* v = get(what);
+        return v ? std::string(reinterpret_cast<const char*>(v)) : std::string("?");
+    };
+    return s(renderer) + ", " + s(version);
+}
+
+void* Window::gl_proc_address(const char* name) const { return SDL_GL_GetProcAddress(name); }
+int Window::drawable_width() const { return impl_->drawable_w; }
+int Window::drawable_height() const { return impl_->drawable_h; }
+bool Window::gles() const { return impl_->gles; }
+bool Window::presents() const { return !impl_->offscreen; }
+void Window::present() { SDL_GL_SwapWindow(impl_->window); }
+
+}  // namespace sky

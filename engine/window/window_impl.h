@@ -1,0 +1,28 @@
+#pragma once
+// Inside the window: the SDL objects and the finger slots that give each touch its pointer id.
+#include <SDL2/SDL.h>
+
+#include <array>
+
+#include "engine/window/window.h"
+
+namespace sky {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool offscreen = false;
+    bool gles = false;
+    int drawable_w = 0, drawable_h = 0;
+    int window_w = 0, window_h = 0;  // in the units mouse events use
+
+    // Finger slot i is pointer id 1 + i; a lifted finger frees its slot for the next touch.
+    static constexpr int finger_slots = 16;
+    std::array<SDL_FingerID, finger_slots> fingers{};
+    std::array<bool, finger_slots> finger_used{};
+
+    ~Impl();
+    void refresh_size();
+};
+
+}  // namespace sky

@@ -1,0 +1,198 @@
+#pragma once
+// canvas_handler: the one scene component that runs the game. It owns every screen, spawns the
+// player's helicopter, plays the interface sounds, builds the flight input each fixed step and is
+// the hub the other components reach through `instance`. Its operations are split by role:
+//   canvas_handler.cpp          statics, fields, creation, start, the per-frame work
+//   canvas_handler_screens.cpp  menu, play, loading, pause, quit prompt, sound, rate-us
+//   canvas_handler_garage.cpp   helicopter browsing and selection
+//   canvas_handler_hud.cpp      altitude, minimap, lights
+//   canvas_handler_missions.cpp missions list, outcome screens, mission sounds and resets
+//   helicopter/flight_controls.cpp  key table, command array, hold buttons
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/reflect/type_builder.h"
+#include "helicopter/pressed_key_code.h"
+
+namespace sky {
+class AudioSource;
+class Image;
+class Text;
+}  // namespace sky
+
+namespace sky::game {
+
+class HelicopterController;
+class SimpleTouchController;
+
+class canvas_handler : public Component {
+    SKY_COMPONENT(canvas_handler)
+public:
+    canvas_handler() = default;
+    ~canvas_handler() override;
+
+    // The live controller; null when none exists.
+    static canvas_handler* instance;
+    // A mission is running.
+    static bool mission_continue;
+
+    // Screen panels.
+    Ref<GameObject> MainMenuPanel, VehicleSelectionPanel, GarageObj, GamePlay, Pause_Panel, Quit_Panel, LoadingPanel,
+        Missions_Panel, mission_Assign_panel, M_complete_Panel, M_failed_Panel, RespawnAfterCrash,
+        Rate_us_popup_panel, blackScreen;
+    // HUD objects.
+    Ref<GameObject> MissionsBtn, LightOn, SoundOn, FuelBar1, FuelBar2, Counter, HealthCounter, FireBtn, DropBtn,
+        WaterBtn, MiniMap;
+    // Garage objects.
+    Ref<GameObject> Lock, SelectPlayerBtn;
+    std::vector<Ref<GameObject>> DummyHelicopters;
+    // Texts; PriceTxt and Mission_des_text also carry an AnimatedText.
+    Ref<Text> TotalCash, TotalCashIncarSelection, VideosToWatch, VideosWatched, SpeedStat, EngineStat, AltitudeText,
+        mission_no_text, cash_on_MC, PriceTxt, Mission_des_text;
+    // Images with a fill amount.
+    Ref<Image> AltitudeFillImg, VideosFillImg, SpeedStatImg, EngineStatImg;
+    // Audio: the source is taken from MainCamera at start; clips by name.
+    Ref<AudioSource> Source;
+    std::string btn_click = "btn_click", Mcom = "Mcom", Mfail = "Mfail", Massign = "Massign", SmallHit = "SmallHit",
+                HeliCrash = "HeliCrash", Beep = "Beep";
+    // Spawning.
+    std::vector<Ref<GameObject>> Player_to_creat;  // flight templates, same order as DummyHelicopters
+    Ref<GameObject> position_to_creat;
+    Ref<GameObject> Player;
+    Ref<HelicopterController> helicopterController;
+    Vec3 lookatastart{0, 0, 0};
+    Ref<GameObject> MainCamera;
+    // Missions.
+    std::vector<Ref<GameObject>> mission_environment;  // templates
+    std::vector<Ref<GameObject>> M_Assign_obj;         // start markers
+    std::vector<std::string> Mission_description_string;
+    int mission_no = 0;
+    int CheckPointCounter = 0;
+    int FireCounter = 0;
+    float DistanceCounter = 0;
+    float MaxDistance = 200;
+    bool StartCalculateDistance = false;
+    Ref<GameObject> CurrentMission, Rope, RopePrefab, Missile, AIHeliCopter, PostionToRespawn;
+    std::vector<float> Dist = std::vector<float>(15, 0.0f);
+    int temp = 0;
+    // Garage state.
+    int PlayerToSelect = 0;
+    float ValueToMinus = 0;
+    // HUD state.
+    float Altitude = 0;
+    // The store page RateUs opens.
+    std::string RateUsURL = "https://play.google.com/store/apps/details?id=com.skyhaul.game";
+
+    // Flight input.
+    Ref<SimpleTouchController> STC;
+    bool speedUpkey = false, speedDownkey = false, LeftKey = false, RightKey = false, LeftTurnKey = false,
+         RightTurnKey = false;
+    // Raised once per fixed step with the commands of that step (possibly none).
+    Event<PressedKeys> KeyPressed;
+    // Key bindings by key name; copied into keyCodes when the controller is created.
+    std::string SpeedUp = "Space", SpeedDown = "C", Forward = "W", Back = "S", Left = "A", Right = "D",
+                TurnLeft = "Q", TurnRight = "E";
+    std::vector<std::string> keyCodes;
+
+    // Engine hooks.
+    void awake() override;
+    void start() override;
+    void update() override;
+    void fixed_update() override;
+    void on_destroy() override;
+
+    // Screens.
+    void Home();
+    void Play();
+    void LoadingOff();
+    void DummyLoadingOff();
+    void Pause_Resume();
+    void Quit();
+    void Quit_Yes();
+    void Sound();
+    void SoundSetting();
+    void Rate_us_popup();
+    void close_Rate_us_popup();
+    void RateUs();
+    void MoreGames();
+    void Black_screen_off();
+    void Beep_sound();
+    void StartTimer();
+    void Timer_Start();
+    // The back key, by priority; called each frame it goes down.
+    void BackKey();
+
+    // Garage.
+    void GoToGarage();
+    void OpenGarage(int No);
+    void CloseGarage();
+    void Next();
+    void Previous();
+    void SelectPlayer();
+    void ResetCar();
+
+    // HUD.
+    void CalculateAltitude();
+    void ShowMiniMap();
+    void HideMiniMap();
+    void Blinker();
+
+    // Flight input.
+    void SpeedUpClick(bool pressed);
+    void SpeedDownClick(bool pressed);
+    void LeftTurnClick(bool pressed);
+    void RightTurnClick(bool pressed);
+    void LeftClick(bool pressed);
+    void RightClick(bool pressed);
+    void ResetInput();
+
+    // Missions list, outcome screens and mission sounds.
+    void OpenMissionsPanel();
+    void CloseMissionsPanel();
+    void GoToMission(int no);
+    void Continue();
+    void Restart_Mission();
+    void Mission_Assign_sound();
+    void Mission_complete_sound();
+    void Mission_Failed_sound();
+    void SmallHit_sound();
+    void HeliCrash_sound();
+    void DeActiveInMissionCounter();
+    void ResetHealth();
+    void ResetWater();
+    void resetRope();
+    // Mission flow and objectives, filled in with the missions themselves.
+    void Mission_Assign_panel(int i);
+    void InMissionCheckPointCounter();
+    void InMissionDistanceCounter();
+    void StartAIMoving();
+    void Mission_Completed_Fn();
+    void Mission_Failed_Fn();
+
+    static void declare(TypeBuilder<canvas_handler>& t);
+
+    // The commands built in the latest fixed step (what KeyPressed delivered).
+    PressedKeys last_commands() const { return commands_; }
+
+private:
+    void play_sound(const std::string& clip, float volume);
+    void click() { play_sound(btn_click, 1); }
+    void build_key_table();
+    void build_commands();
+    void clear_hold_flags();
+    void show_start_markers(bool on);
+    // Where a helicopter is placed to take up mission k: 25 m behind its marker (world -Z).
+    bool marker_position(int k, Vec3& out) const;
+
+    std::vector<PressedKeyCode> commands_;  // reused every step
+};
+
+// Shows or hides an object that may be missing from the scene.
+inline void set_showing(const Ref<GameObject>& object, bool on) {
+    if (object) object->set_active(on);
+}
+inline bool showing(const Ref<GameObject>& object) { return object && object->active_self(); }
+
+}  // namespace sky::game

@@ -1,0 +1,60 @@
+// The flight HUD of canvas_handler: altitude number and bar, the minimap switch, the lights.
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/canvas_handler.h"
+#include "game/hud_format.h"
+#include "helicopter/helicopter_controller.h"
+
+namespace sky::game {
+namespace {
+
+// The first thing straight below the point that is not part of the helicopter itself: its own
+// skids and body would otherwise be the ground.
+std::optional<RaycastHit> ground_below(PhysicsWorld& physics, const GameObject& self, Vec3 from) {
+    const Vec3 down(0, -1, 0);
+    for (int tries = 0; tries < 16; ++tries) {
+        auto hit = physics.raycast(from, down);
+        if (!hit || !hit->collider) return hit;
+        const GameObject& o = hit->collider->game_object();
+        if (&o != &self && !o.is_descendant_of(self)) return hit;
+        from = hit->point + down * 0.01f;
+    }
+    return std::nullopt;
+}
+
+void show_canvas(const Ref<GameObject>& minimap, bool on) {
+    if (!minimap || minimap->child_count() < 2) return;
+    GameObject& drawing = *minimap->child(1);
+    if (auto* canvas = drawing.get_component<Canvas>()) canvas->set_enabled(on);
+    else drawing.set_active(on);
+}
+
+}  // namespace
+
+void canvas_handler::CalculateAltitude() {
+    if (!Player) return;
+    const Vec3 p = Player->transform().position();
+    auto hit = ground_below(physics_world(engine()), *Player, p);
+    Altitude = hit ? glm::length(p - hit->point) : p.y;
+    if (AltitudeText) AltitudeText->set_text(format_altitude(Altitude));
+    if (AltitudeFillImg) AltitudeFillImg->set_fill_amount(Altitude / 700.0f);
+}
+
+void canvas_handler::ShowMiniMap() { show_canvas(MiniMap, true); }
+
+void canvas_handler::HideMiniMap() { show_canvas(MiniMap, false); }
+
+void canvas_handler::Blinker() {
+    if (!helicopterController || !helicopterController->Blinker) return;
+    GameObject& lights = *helicopterController->Blinker;
+    bool on = !lights.active_self();
+    lights.set_active(on);
+    set_showing(LightOn, on);
+}
+
+}  // namespace sky::game

@@ -1,0 +1,216 @@
+// The screens of canvas_handler: main menu, play and the loading cover, pause, the quit prompt,
+// the sound switch, the back key and the rate-us popup.
+#include <algorithm>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/services/device.h"
+#include "engine/services/store.h"
+#include "engine/services/url_opener.h"
+#include "game/canvas_handler.h"
+#include "game/optional_components.h"
+#include "game/stored_keys.h"
+#include "helicopter/follow_target_camera.h"
+#include "helicopter/helicopter_controller.h"
+#include "platform/minimap.h"
+
+namespace sky::game {
+namespace {
+
+// Turns the helicopter toward a point without tipping it: only its heading changes.
+void face_level(GameObject& object, const Vec3& point) {
+    Vec3 d = point - object.transform().position();
+    d.y = 0;
+    if (glm::length(d) < 1e-4f) return;
+    object.transform().set_rotation(quat_look_rotation(d, vec3_up));
+}
+
+}  // namespace
+
+void canvas_handler::Home() {
+    engine().time().set_time_scale(1);
+    set_showing(MainMenuPanel, true);
+    set_showing(GamePlay, false);
+    set_showing(Pause_Panel, false);
+    Sound();
+    CloseGarage();
+    set_showing(RespawnAfterCrash, false);
+    cancel_invoke("Timer_Start");
+    if (showing(M_failed_Panel)) set_showing(M_failed_Panel, false);
+    else if (showing(M_complete_Panel)) set_showing(M_complete_Panel, false);
+    if (CurrentMission) engine().destroy(*CurrentMission);
+    mission_continue = false;
+    DeActiveInMissionCounter();
+}
+
+bool canvas_handler::marker_position(int k, Vec3& out) const {
+    if (k < 0 || k >= static_cast<int>(M_Assign_obj.size()) || !M_Assign_obj[k]) return false;
+    out = M_Assign_obj[k]->transform().position();
+    return true;
+}
+
+void canvas_handler::Play() {
+    click();
+    if (Player) {
+        if (helicopterController) {
+            helicopterController->DestroyRagDoll();
+            // The old helicopter gets no more commands, even in the steps before it is gone.
+            KeyPressed.unsubscribe_owner(helicopterController.get());
+        }
+        // Out of the physics world now, so the new copy never meets it.
+        Player->set_active(false);
+        engine().destroy(*Player);
+        Player.reset();
+        helicopterController.reset();
+    }
+    set_showing(LoadingPanel, true);
+    CloseGarage();
+    set_showing(VehicleSelectionPanel, false);
+
+    int k = engine().store().get_int(keys::LastMissionplayed, 0);
+    Vec3 marker{0, 0, 0};
+    if (!marker_position(k, marker)) {
+        Log::error("canvas_handler: no start marker " + std::to_string(k) + " in M_Assign_obj; starting at marker 0");
+        marker_position(0, marker);
+    }
+    Vec3 spawn = marker + Vec3(0, 0, -25);
+    if (position_to_creat) position_to_creat->transform().set_position(spawn);
+    lookatastart = marker;
+
+    int p = engine().store().get_int(keys::PlayerNo, 0);
+    const int n = static_cast<int>(Player_to_creat.size());
+    if (n > 0 && (p < 0 || p >= n || !Player_to_creat[p])) {
+        Log::error("canvas_handler: no flight template " + std::to_string(p) + "; flying template 0");
+        p = 0;
+    }
+    if (n > 0 && Player_to_creat[p]) {
+        GameObject& copy = engine().instantiate(*Player_to_creat[p], spawn, quat_identity());
+        Player.reset(&copy);
+        helicopterController.reset(copy.get_component<HelicopterController>());
+    } else {
+        Log::error("canvas_handler: Player_to_creat holds no flight template");
+    }
+    ResetHealth();
+    ResetWater();
+    if (MiniMap && MiniMap->child_count() > 0)
+        if (auto* map = MiniMap->child(0)->get_component<platform::Minimap>()) map->set_target(Player.get());
+    cancel_invoke("LoadingOff");
+    invoke("LoadingOff", 3);
+}
+
+void canvas_handler::LoadingOff() {
+    if (Player) face_level(*Player, lookatastart);
+    set_showing(GamePlay, true);
+    set_showing(LoadingPanel, false);
+    if (MainCamera)
+        if (auto* chase = MainCamera->get_component<FollowTargetCamera>()) chase->Target = Player;
+    StartTimer();
+    show_start_markers(true);
+    ShowMiniMap();
+    set_showing(MissionsBtn, true);
+    set_showing(LightOn, true);
+    Blinker();
+    call_if_present(engine(), "AdmobManager", "HideBannerAd");
+}
+
+void canvas_handler::DummyLoadingOff() {
+    CloseMissionsPanel();
+    set_showing(LoadingPanel, false);
+}
+
+void canvas_handler::show_start_markers(bool on) {
+    for (const auto& marker : M_Assign_obj) set_showing(marker, on);
+}
+
+void canvas_handler::Pause_Resume() {
+    click();
+    if (showing(Pause_Panel)) {
+        engine().time().set_time_scale(1);
+        set_showing(Pause_Panel, false);
+        set_showing(GamePlay, true);
+        ShowMiniMap();
+        Sound();
+    } else {
+        engine().time().set_time_scale(0);
+        set_showing(Pause_Panel, true);
+        set_showing(GamePlay, false);
+        HideMiniMap();
+        AudioSystem::of(engine()).set_listener_volume(0);
+    }
+}
+
+void canvas_handler::Quit() {
+    if (showing(Quit_Panel)) {
+        set_showing(Quit_Panel, false);
+        engine().time().set_time_scale(1);
+        if (showing(GamePlay)) ShowMiniMap();
+    } else {
+        set_showing(Quit_Panel, true);
+        engine().time().set_time_scale(0);
+        HideMiniMap();
+    }
+    click();
+}
+
+// The store is closed when the engine shuts down after this frame, with every write already on disk.
+void canvas_handler::Quit_Yes() {
+    click();
+    engine().device().request_quit();
+}
+
+void canvas_handler::Sound() {
+    bool on = engine().store().get_int(keys::AudioVolume, 1) != 0;
+    AudioSystem::of(engine()).set_listener_volume(on ? 1.0f : 0.0f);
+    set_showing(SoundOn, on);
+}
+
+void canvas_handler::SoundSetting() {
+    int stored = engine().store().get_int(keys::AudioVolume, 1);
+    engine().store().set_int(keys::AudioVolume, stored == 0 ? 1 : 0);
+    Sound();
+}
+
+void canvas_handler::BackKey() {
+    if (showing(Pause_Panel)) Pause_Resume();
+    else if (showing(VehicleSelectionPanel)) Home();
+    else if (showing(Missions_Panel)) CloseMissionsPanel();
+    else if (showing(M_failed_Panel) || showing(M_complete_Panel)) Continue();
+    else if (!showing(LoadingPanel)) Quit();
+}
+
+void canvas_handler::Rate_us_popup() {
+    int won = engine().store().get_int(keys::GameWon, 0);
+    // A count past 4 (an old or edited store) counts as reached, so the popup is not lost.
+    if (won >= 4) set_showing(Rate_us_popup_panel, true);
+    else engine().store().set_int(keys::GameWon, won + 1);
+}
+
+void canvas_handler::close_Rate_us_popup() {
+    engine().store().set_int(keys::GameWon, 0);
+    set_showing(Rate_us_popup_panel, false);
+}
+
+void canvas_handler::RateUs() {
+    click();
+    if (showing(Rate_us_popup_panel)) set_showing(Rate_us_popup_panel, false);
+    engine().store().set_int(keys::StopPopup, 1);
+    open_url(RateUsURL);
+}
+
+void canvas_handler::MoreGames() { click(); }
+
+void canvas_handler::Black_screen_off() { set_showing(blackScreen, false); }
+
+void canvas_handler::Beep_sound() { play_sound(Beep, 0.25f); }
+
+void canvas_handler::StartTimer() { invoke_repeating("Timer_Start", 1, 1); }
+
+void canvas_handler::Timer_Start() {
+    cancel_invoke("Timer_Start");
+    set_showing(FuelBar1, false);
+    set_showing(FuelBar2, false);
+}
+
+}  // namespace sky::game

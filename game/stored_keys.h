@@ -1,0 +1,21 @@
+#pragma once
+// Keys of everything the game remembers, in the persistent integer store. Read them at the point
+// of use with the default written beside each call, never through a cached copy.
+#include <string_view>
+
+namespace sky::game::keys {
+
+inline constexpr std::string_view Cash = "Cash";                            // default 100
+inline constexpr std::string_view PlayerNo = "PlayerNo";                    // default 0
+inline constexpr std::string_view LastMissionplayed = "LastMissionplayed";  // default 0
+inline constexpr std::string_view VideosWatched = "VideosWatched";          // default 0
+inline constexpr std::string_view AdForCar = "AdForCar";                    // default 0
+inline constexpr std::string_view AudioVolume = "AudioVolume";              // default 1
+inline constexpr std::string_view GameWon = "Game Won";                     // default 0
+inline constexpr std::string_view StopPopup = "Stop Popup";                 // default 0
+inline constexpr std::string_view Npa = "npa";                              // default 0
+inline constexpr std::string_view PolicyCheck = "PolicyCheck";              // default 0
+// Followed by a banner group number in decimal.
+inline constexpr std::string_view XprAdSlotPrefix = "XPR_ADSlot_";          // default 0
+
+}  // namespace sky::game::keys

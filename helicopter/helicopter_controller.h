@@ -1,0 +1,78 @@
+#pragma once
+// The flight component on the root of every flyable helicopter template. It listens to the game
+// controller's per-step command array, keeps the engine force that drives the rotors and the
+// engine sound, and owns its crash debris.
+#include <string>
+
+#include "engine/reflect/type_builder.h"
+#include "helicopter/pressed_key_code.h"
+
+namespace sky {
+class AudioSource;
+class ParticleSystem;
+class Rigidbody;
+}  // namespace sky
+
+namespace sky::game {
+
+class canvas_handler;
+class HeliRotorController;
+
+class HelicopterController : public Component {
+    SKY_COMPONENT(HelicopterController)
+public:
+    ~HelicopterController() override;
+
+    Ref<AudioSource> HelicopterSound;
+    Ref<GameObject> RagDoll;      // crash debris template
+    Ref<GameObject> Rope;         // where the rope hangs from
+    Ref<GameObject> Water;        // water-spray rig; its first child carries the spray
+    Ref<GameObject> Blinker;      // warning lights
+    Ref<GameObject> MissileSpot;  // launch point of the missiles
+    Ref<HeliRotorController> MainRotorController;
+    Ref<HeliRotorController> SubRotorController;
+    Ref<GameObject> DirtParticle;
+    float TurnForce = 3;
+    float ForwardForce = 10;
+    float ForwardTiltForce = 20;
+    float TurnTiltForce = 30;
+    float EffectiveHeight = 100;
+    float turnTiltForcePercent = 1.5f;
+    float turnForcePercent = 1.3f;
+    float MaxEngineForce = 2000;
+    Ref<canvas_handler> ControlPanel;
+    Ref<Rigidbody> HelicopterModel;
+    Vec3 _lastPos{0, 0, 0};
+    float _engineForce = 0;
+    bool onceForMassign = false;
+    Ref<ParticleSystem> ps;  // the water-spray emitter
+    Vec2 hMove{0, 0};
+    Vec2 hTilt{0, 0};
+    float hTurn = 0;
+    bool IsOnGround = true;
+    bool OutOfBoundry = false;
+    bool once = false;
+    std::string missionNo;
+    Ref<GameObject> createdRagdoll;
+    float _forceToTakeOff = 0;
+    bool _takeOff = false;
+    bool EnableControls = true;
+
+    // The engine force; setting it also sets the rotor speeds and the engine sound's pitch.
+    float EngineForce() const { return _engineForce; }
+    void EngineForce(float value);
+
+    void OnKeyPressed(PressedKeys commands);
+    // Removes the crash debris, if any, and gives the controls back.
+    void DestroyRagDoll();
+
+    void start() override;
+    void fixed_update() override;
+    void on_destroy() override;
+    static void declare(TypeBuilder<HelicopterController>& t);
+
+private:
+    void leave_controller();
+};
+
+}  // namespace sky::game

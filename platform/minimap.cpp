@@ -1,0 +1,134 @@
+#include "platform/minimap.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "platform/minimap_painter.h"
+
+namespace sky::platform {
+
+SKY_REGISTER_COMPONENT(Minimap)
+
+void Minimap::declare(TypeBuilder<Minimap>& t) {
+    t.field("target", &Minimap::target);
+    t.field("map_image", &Minimap::map_image);
+    t.field("marker", &Minimap::marker);
+    t.field("view_size", &Minimap::view_size);
+    t.field("height", &Minimap::height);
+    t.field("area_min", &Minimap::area_min);
+    t.field("area_max", &Minimap::area_max);
+    t.field("resolution", &Minimap::resolution);
+    t.field("ground_color", &Minimap::ground_color);
+    t.field("low_color", &Minimap::low_color);
+    t.field("high_color", &Minimap::high_color);
+    t.field("water_color", &Minimap::water_color);
+    t.field("tree_color", &Minimap::tree_color);
+    t.field("marker_color", &Minimap::marker_color);
+    t.method("repaint", &Minimap::repaint);
+}
+
+namespace {
+
+void collect_raw_images(const GameObject& o, std::vector<RawImage*>& out) {
+    if (auto* r = o.get_component<RawImage>()) out.push_back(r);
+    for (std::size_t i = 0; i < o.child_count(); ++i) collect_raw_images(*o.child(i), out);
+}
+
+}  // namespace
+
+void Minimap::find_images() {
+    if (map_image && marker) return;
+    // The drawing canvas is the sibling after this object.
+    GameObject* parent = game_object().parent();
+    if (!parent || parent->child_count() < 2) return;
+    std::vector<RawImage*> images;
+    collect_raw_images(*parent->child(1), images);
+    if (!map_image && !images.empty()) map_image.reset(images[0]);
+    if (!marker && images.size() > 1) marker.reset(images[1]);
+}
+
+bool Minimap::drawing() const {
+    if (!map_image) return false;
+    for (GameObject* o = &map_image->game_object(); o; o = o->parent())
+        if (auto* c = o->get_component<Canvas>()) return c->enabled() && map_image->game_object().active_in_hierarchy();
+    return false;
+}
+
+void Minimap::repaint() {
+    std::vector<Footprint> prints = collect_footprints(engine());
+    Vec2 lo = area_min, hi = area_max;
+    if (hi.x <= lo.x || hi.y <= lo.y) {
+        if (prints.empty()) {
+            lo = Vec2(-500, -500);
+            hi = Vec2(500, 500);
+        } else {
+            lo = prints.front().min;
+            hi = prints.front().max;
+            for (const auto& f : prints) {
+                lo = glm::min(lo, f.min);
+                hi = glm::max(hi, f.max);
+            }
+        }
+    }
+    painted_min_ = lo;
+    painted_max_ = hi;
+    map_ = paint_map(prints, lo, hi, resolution, {ground_color, low_color, high_color, water_color, tree_color});
+    if (map_image) map_image->set_texture(map_);
+    painted_ = true;
+}
+
+Vec2 Minimap::texel_of(const Vec3& world) const {
+    if (!map_) return {0, 0};
+    Vec2 span = glm::max(painted_max_ - painted_min_, Vec2(1e-3f));
+    return {(world.x - painted_min_.x) / span.x * map_->width(), (painted_max_.y - world.z) / span.y * map_->height()};
+}
+
+void Minimap::update_marker(float heading) {
+    if (!marker) return;
+    if (!arrow_) {
+        arrow_ = Texture::blank(48, 48, {0, 0, 0, 0}, "minimap marker");
+        arrow_->repeat = false;
+        marker->set_texture(arrow_);
+    }
+    float diff = std::abs(std::remainder(heading - arrow_heading_, 360.0f));
+    if (diff < 2.0f) return;  // repaint only for a visible change
+    arrow_heading_ = heading;
+    paint_arrow(*arrow_, heading, marker_color);
+}
+
+void Minimap::late_update() {
+    if (!target) return;
+    const Transform& t = target->transform();
+    Vec3 p = t.position();
+    transform().set_position(p + Vec3(0, height, 0));
+    find_images();
+    if (!drawing()) return;
+    if (!painted_) repaint();
+    Vec2 span = glm::max(painted_max_ - painted_min_, Vec2(1e-3f));
+    Vec2 uv((p.x - painted_min_.x) / span.x, (painted_max_.y - p.z) / span.y);
+    if (view_size > 0) {
+        Vec2 size(view_size / span.x, view_size / span.y);
+        map_image->uv_rect = Vec4(uv.x - size.x * 0.5f, uv.y - size.y * 0.5f, size.x, size.y);
+    } else {
+        // The whole map shows; the marker moves over it instead.
+        map_image->uv_rect = Vec4(0, 0, 1, 1);
+        auto* area = map_image->game_object().get_component<RectTransform>();
+        auto* spot = marker ? marker->game_object().get_component<RectTransform>() : nullptr;
+        if (area && spot) {
+            Vec2 size = area->rect().size();
+            spot->anchored_position = Vec2((uv.x - 0.5f) * size.x, (0.5f - uv.y) * size.y);
+        }
+    }
+    Vec3 f = t.forward();
+    float heading = 0;
+    if (f.x != 0 || f.z != 0) heading = glm::degrees(std::atan2(f.x, f.z));
+    else if (arrow_heading_ < 1e8f) heading = arrow_heading_;  // straight down: keep the last heading
+    update_marker(heading);
+}
+
+}  // namespace sky::platform

@@ -1,0 +1,232 @@
+#include "platform/minimap_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
+
+namespace sky::platform {
+namespace {
+
+FootprintKind kind_of(const GameObject& o) {
+    if (o.compare_tag("Ground")) return FootprintKind::Ground;
+    if (o.compare_tag("Water")) return FootprintKind::Water;
+    if (o.compare_tag("Tree")) return FootprintKind::Tree;
+    return FootprintKind::Building;
+}
+
+// The collider's box in its object's frame; false for shapes the map leaves out.
+bool local_box(const Collider& c, Vec3& center, Vec3& half) {
+    center = c.center();
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+        half = b->size() * 0.5f;
+        return true;
+    }
+    if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
+        half = Vec3(s->radius());
+        return true;
+    }
+    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+        half = Vec3(std::max(cap->radius(), cap->height() * 0.5f));
+        half.x = half.z = cap->radius();
+        return true;
+    }
+    if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
+        if (m->vertices().empty()) return false;
+        Vec3 lo = m->vertices().front(), hi = lo;
+        for (const Vec3& v : m->vertices()) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        center = (lo + hi) * 0.5f;
+        half = (hi - lo) * 0.5f;
+        return true;
+    }
+    return false;
+}
+
+void collect(const GameObject& o, std::vector<Footprint>& out) {
+    if (!o.active_in_hierarchy()) return;
+    for (const auto& comp : o.components()) {
+        auto* c = dynamic_cast<const Collider*>(comp.get());
+        if (!c || !c->enabled() || c->attached_rigidbody()) continue;
+        FootprintKind kind = kind_of(o);
+        if (c->is_trigger() && kind != FootprintKind::Tree) continue;
+        Footprint f;
+        f.kind = kind;
+        if (!local_box(*c, f.local_center, f.half_size)) continue;
+        Mat4 m = o.transform().local_to_world();
+        f.world_to_local = glm::inverse(m);
+        f.axis_scale = Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+        f.center_y = Vec3(m * Vec4(f.local_center, 1)).y;
+        bool first = true;
+        for (int i = 0; i < 8; ++i) {
+            Vec3 corner = f.local_center + f.half_size * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            Vec3 w = Vec3(m * Vec4(corner, 1));
+            if (first) {
+                f.min = f.max = Vec2(w.x, w.z);
+                f.top = w.y;
+                first = false;
+            }
+            f.min = glm::min(f.min, Vec2(w.x, w.z));
+            f.max = glm::max(f.max, Vec2(w.x, w.z));
+            f.top = std::max(f.top, w.y);
+        }
+        // Plain white is what a renderer without a material draws; the height shading reads better.
+        if (auto* r = o.get_component<MeshRenderer>(); r && r->enabled() && r->material().color() != Color{}) {
+            f.has_color = true;
+            f.color = r->material().color();
+            f.color.a = 1;
+        }
+        out.push_back(f);
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), out);
+}
+
+Color mix(Color a, Color b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+void put(Texture& t, int x, int y, Color c) {
+    auto& px = t.edit_pixels();
+    std::size_t i = (static_cast<std::size_t>(y) * t.width() + x) * 4;
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    px[i] = byte(c.r);
+    px[i + 1] = byte(c.g);
+    px[i + 2] = byte(c.b);
+    px[i + 3] = byte(c.a);
+}
+
+int draw_order(FootprintKind k) {
+    switch (k) {
+        case FootprintKind::Ground: return 0;
+        case FootprintKind::Water: return 1;
+        case FootprintKind::Building: return 2;
+        case FootprintKind::Tree: return 3;
+    }
+    return 2;
+}
+
+}  // namespace
+
+std::vector<Footprint> collect_footprints(Engine& engine) {
+    std::vector<Footprint> out;
+    for (const auto& root : engine.scene().roots()) collect(*root, out);
+    return out;
+}
+
+std::shared_ptr<Texture> paint_map(const std::vector<Footprint>& input, Vec2 area_min, Vec2 area_max, int resolution,
+                                   const MapColors& colors) {
+    resolution = std::clamp(resolution, 16, 4096);
+    Vec2 span = glm::max(area_max - area_min, Vec2(1e-3f));
+    float per_texel = std::max(span.x, span.y) / static_cast<float>(resolution);
+    int w = std::max(1, static_cast<int>(std::ceil(span.x / per_texel)));
+    int h = std::max(1, static_cast<int>(std::ceil(span.y / per_texel)));
+    auto tex = Texture::blank(w, h, scaled(colors.ground, 0.8f), "minimap");
+    tex->repeat = false;
+
+    std::vector<Footprint> prints = input;
+    std::stable_sort(prints.begin(), prints.end(), [](const Footprint& a, const Footprint& b) {
+        if (draw_order(a.kind) != draw_order(b.kind)) return draw_order(a.kind) < draw_order(b.kind);
+        return a.top < b.top;
+    });
+    // Buildings are shaded by how far they rise above the lowest ground.
+    float base = 0, tallest = 1;
+    bool have_ground = false;
+    for (const auto& f : prints)
+        if (f.kind == FootprintKind::Ground) {
+            base = have_ground ? std::min(base, f.top) : f.top;
+            have_ground = true;
+        }
+    for (const auto& f : prints)
+        if (f.kind == FootprintKind::Building) tallest = std::max(tallest, f.top - base);
+
+    const float rim = 1.2f * per_texel;  // a darker edge makes blocks read as blocks
+    for (const auto& f : prints) {
+        Color fill = colors.ground;
+        switch (f.kind) {
+            case FootprintKind::Ground: fill = colors.ground; break;
+            case FootprintKind::Water: fill = colors.water; break;
+            case FootprintKind::Tree: fill = colors.tree; break;
+            case FootprintKind::Building: {
+                float rise = f.top - base;
+                // Kerbs and roads barely above the ground read as paving.
+                fill = rise < 0.6f ? colors.low : mix(colors.low, colors.high, rise / tallest);
+                break;
+            }
+        }
+        if (f.has_color) {
+            fill = f.color;
+            // Taller blocks read lighter, as if lit from above.
+            if (f.kind == FootprintKind::Building && f.top - base >= 0.6f)
+                fill = mix(fill, colors.high, 0.35f * (f.top - base) / tallest);
+        }
+        bool edged = f.kind == FootprintKind::Building && f.top - base >= 0.6f;
+        int x0 = std::max(0, static_cast<int>(std::floor((f.min.x - area_min.x) / per_texel)));
+        int x1 = std::min(w - 1, static_cast<int>(std::ceil((f.max.x - area_min.x) / per_texel)));
+        int y0 = std::max(0, static_cast<int>(std::floor((area_max.y - f.max.y) / per_texel)));
+        int y1 = std::min(h - 1, static_cast<int>(std::ceil((area_max.y - f.min.y) / per_texel)));
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                Vec3 world(area_min.x + (x + 0.5f) * per_texel, f.center_y, area_max.y - (y + 0.5f) * per_texel);
+                Vec3 local = Vec3(f.world_to_local * Vec4(world, 1)) - f.local_center;
+                float dx = f.half_size.x - std::abs(local.x), dz = f.half_size.z - std::abs(local.z);
+                if (dx < 0 || dz < 0) continue;
+                if (f.kind == FootprintKind::Tree) {
+                    // Round crowns.
+                    float rx = local.x / std::max(f.half_size.x, 1e-3f), rz = local.z / std::max(f.half_size.z, 1e-3f);
+                    if (rx * rx + rz * rz > 1) continue;
+                }
+                bool on_rim = edged && std::min(dx * f.axis_scale.x, dz * f.axis_scale.z) < rim;
+                put(*tex, x, y, on_rim ? scaled(fill, 0.72f) : fill);
+            }
+        }
+    }
+    tex->changed();
+    return tex;
+}
+
+void paint_arrow(Texture& t, float heading_degrees, Color color) {
+    const float rad = glm::radians(heading_degrees);
+    const Vec2 d(std::sin(rad), -std::cos(rad));  // image y runs down
+    const Vec2 p(-d.y, d.x);
+    const float size = static_cast<float>(std::min(t.width(), t.height()));
+    const Vec2 c(t.width() * 0.5f, t.height() * 0.5f);
+    const Vec2 tip = c + d * (size * 0.42f), left = c - d * (size * 0.30f) + p * (size * 0.30f),
+               right = c - d * (size * 0.30f) - p * (size * 0.30f), notch = c - d * (size * 0.12f);
+    auto edge = [](Vec2 a, Vec2 b, Vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+    auto in_tri = [&](Vec2 a, Vec2 b, Vec2 cc, Vec2 q) {
+        float e0 = edge(a, b, q), e1 = edge(b, cc, q), e2 = edge(cc, a, q);
+        return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+    };
+    const Color outline{0.1f, 0.1f, 0.1f, 1};
+    for (int y = 0; y < t.height(); ++y) {
+        for (int x = 0; x < t.width(); ++x) {
+            // Four samples a texel smooth the edges.
+            int inside = 0, near = 0;
+            for (int s = 0; s < 4; ++s) {
+                Vec2 q(x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1));
+                if (in_tri(tip, left, notch, q) || in_tri(tip, notch, right, q)) ++inside;
+                Vec2 grown = c + (q - c) * 0.85f;
+                if (in_tri(tip, left, notch, grown) || in_tri(tip, notch, right, grown)) ++near;
+            }
+            Color px{0, 0, 0, 0};
+            if (near) px = {outline.r, outline.g, outline.b, near / 4.0f};
+            if (inside) px = mix(px, color, inside / 4.0f), px.a = std::max(px.a, inside / 4.0f);
+            put(t, x, y, px);
+        }
+    }
+    t.changed();
+}
+
+}  // namespace sky::platform

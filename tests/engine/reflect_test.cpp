@@ -1,0 +1,116 @@
+// The type registry: declared fields that refer to their own or each other's type, and methods
+// called by name with an argument.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/reflect/type_builder.h"
+#include "tests/support/engine_fixture.h"
+
+namespace sky::reflect_test {
+
+// A chain: each waypoint names the next one of its own type.
+class ReflectWaypoint : public Component {
+    SKY_COMPONENT(ReflectWaypoint)
+public:
+    Ref<ReflectWaypoint> next;
+    std::vector<Ref<ReflectWaypoint>> branches;
+    static void declare(TypeBuilder<ReflectWaypoint>& t) {
+        t.field("next", &ReflectWaypoint::next);
+        t.field("branches", &ReflectWaypoint::branches);
+    }
+};
+SKY_REGISTER_COMPONENT(ReflectWaypoint)
+
+// Two types that point at each other; one registered under a name of its own.
+class ReflectPad;
+class ReflectHangar : public Component {
+    SKY_COMPONENT(ReflectHangar)
+public:
+    Ref<ReflectPad> pad;
+    static void declare(TypeBuilder<ReflectHangar>& t);
+};
+class ReflectPad : public Component {
+    SKY_COMPONENT(ReflectPad)
+public:
+    Ref<ReflectHangar> hangar;
+    static void declare(TypeBuilder<ReflectPad>& t);
+};
+void ReflectHangar::declare(TypeBuilder<ReflectHangar>& t) { t.field("pad", &ReflectHangar::pad); }
+void ReflectPad::declare(TypeBuilder<ReflectPad>& t) { t.field("hangar", &ReflectPad::hangar); }
+SKY_REGISTER_COMPONENT(ReflectHangar)
+SKY_REGISTER_COMPONENT_AS(ReflectPad, "reflect_pad")
+
+class ReflectTarget : public Component {
+    SKY_COMPONENT(ReflectTarget)
+public:
+    std::string last;
+    void Set(int v) { last = "int " + std::to_string(v); }
+    void SetText(const std::string& v) { last = "string " + v; }
+    void Reset() { last = "none"; }
+    static void declare(TypeBuilder<ReflectTarget>& t) {
+        t.method("Set", &ReflectTarget::Set);
+        t.method("Set", &ReflectTarget::SetText);
+        t.method("Reset", &ReflectTarget::Reset);
+    }
+};
+SKY_REGISTER_COMPONENT(ReflectTarget)
+
+TEST(Reflect, FieldsMayReferToTheirOwnTypeOrToEachOther) {
+    const FieldInfo* next = ReflectWaypoint::static_type().field("next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->type.kind, FieldKind::ComponentRef);
+    EXPECT_EQ(next->type.ref_type_name, "ReflectWaypoint");
+    const FieldInfo* branches = ReflectWaypoint::static_type().field("branches");
+    ASSERT_NE(branches, nullptr);
+    ASSERT_NE(branches->type.element, nullptr);
+    EXPECT_EQ(branches->type.element->ref_type_name, "ReflectWaypoint");
+
+    EXPECT_EQ(ReflectHangar::static_type().field("pad")->type.ref_type_name, "reflect_pad");
+    EXPECT_EQ(ReflectPad::static_type().field("hangar")->type.ref_type_name, "ReflectHangar");
+    EXPECT_EQ(TypeRegistry::instance().find("reflect_pad"), &ReflectPad::static_type());
+    EXPECT_EQ(TypeRegistry::instance().find("ReflectPad"), nullptr);
+}
+
+class ReflectTest : public test::EngineFixture {};
+
+TEST_F(ReflectTest, ReferenceFieldsAcceptOnlyTheirType) {
+    GameObject& o = engine.create_object("O");
+    auto& a = o.add_component<ReflectWaypoint>();
+    auto& b = o.add_component<ReflectWaypoint>();
+    auto& pad = o.add_component<ReflectPad>();
+    const FieldInfo& next = *ReflectWaypoint::static_type().field("next");
+    EXPECT_TRUE(next.type.accepts(&b));
+    EXPECT_FALSE(next.type.accepts(&pad));
+
+    next.set(a, FieldValue{static_cast<Component*>(&b)});
+    EXPECT_EQ(a.next.get(), &b);
+    next.set(a, FieldValue{static_cast<Component*>(&pad)});
+    EXPECT_EQ(a.next.get(), nullptr) << "a reference of the wrong type reads as empty";
+}
+
+TEST_F(ReflectTest, CallMethodPicksTheOverloadForTheArgument) {
+    auto& t = engine.create_object("Target").add_component<ReflectTarget>();
+    struct Case {
+        const char* method;
+        MethodArg arg;
+        bool called;
+        const char* last;
+    };
+    for (const Case& c : {Case{"Set", MethodArg{4}, true, "int 4"}, Case{"Set", MethodArg{std::string("x")}, true,
+                                                                          "string x"},
+                          Case{"Reset", MethodArg{}, true, "none"}, Case{"Set", MethodArg{1.5f}, false, ""},
+                          Case{"Set", MethodArg{}, false, ""}, Case{"Reset", MethodArg{true}, false, ""},
+                          Case{"Missing", MethodArg{}, false, ""}}) {
+        t.last.clear();
+        LogCapture capture;
+        EXPECT_EQ(call_method(t, c.method, c.arg), c.called) << c.method;
+        EXPECT_EQ(t.last, c.last) << c.method;
+        EXPECT_EQ(capture.lines().size(), c.called ? 0u : 1u) << c.method;
+    }
+}
+
+}  // namespace sky::reflect_test

@@ -1,0 +1,159 @@
+// Text: UTF-8 decoding that survives any bytes, glyphs drawn at whole pixels from an atlas at
+// their on-screen size (sharp at every window size), wrapping and alignment.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/overlay.h"
+#include "engine/render/texture.h"
+#include "engine/content/content_library.h"
+#include "engine/ui/glyph_atlas.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace sky::test {
+namespace {
+
+TEST(Utf8, DecodesValidTextAndReplacesMalformedBytes) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::uint32_t> expected;
+    };
+    constexpr std::uint32_t bad = 0xFFFD;
+    const Case cases[] = {
+        {"Ab", {'A', 'b'}},
+        {"\xC3\xA9", {0xE9}},                  // é
+        {"\xE2\x82\xAC", {0x20AC}},            // €
+        {"\xF0\x9F\x9A\x81", {0x1F681}},       // helicopter
+        {"\xC3", {bad}},                       // cut short
+        {"a\x80" "b", {'a', bad, 'b'}},        // stray continuation byte
+        {"\xC0\xAF", {bad, bad}},              // overlong
+        {"\xED\xA0\x80", {bad, bad, bad}},     // a surrogate half
+        {"\xF4\x90\x80\x80", {bad, bad, bad, bad}},  // past U+10FFFF
+        {"\xFF", {bad}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> got;
+        for (std::size_t at = 0; at < c.bytes.size();) got.push_back(next_code_point(c.bytes, at));
+        EXPECT_EQ(got, c.expected) << c.bytes;
+        std::string clean = valid_utf8(c.bytes);
+        std::vector<std::uint32_t> again;
+        for (std::size_t at = 0; at < clean.size();) again.push_back(next_code_point(clean, at));
+        EXPECT_EQ(again, c.expected) << "re-encoded " << c.bytes;
+    }
+}
+
+class TextDrawing : public UiFixture {
+protected:
+    Text& label(const std::string& s, Vec2 size, TextAlignment align = TextAlignment::UpperLeft, int font_size = 20) {
+        Text& t = element("Label", {0, 0}, size).add_component<Text>();
+        t.text = s;
+        t.alignment = align;
+        t.font_size = font_size;
+        return t;
+    }
+    std::vector<OverlayQuad> quads() { return engine.overlay().quads(); }
+    static UiRect bounds(const std::vector<OverlayQuad>& qs) {
+        UiRect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (const auto& q : qs) {
+            r.min = glm::min(r.min, q.min);
+            r.max = glm::max(r.max, q.max);
+        }
+        return r;
+    }
+    static int line_count(const std::vector<OverlayQuad>& qs) {
+        std::vector<float> tops;
+        for (const auto& q : qs) tops.push_back(q.max.y);
+        std::sort(tops.begin(), tops.end());
+        // Glyph bottoms of one line differ by descenders only, far less than a line.
+        int lines = tops.empty() ? 0 : 1;
+        for (std::size_t i = 1; i < tops.size(); ++i) lines += tops[i] - tops[i - 1] > 12 ? 1 : 0;
+        return lines;
+    }
+};
+
+TEST_F(TextDrawing, GlyphsSitOnWholePixelsAtTheirOnScreenSize) {
+    ASSERT_NE(ui_font(engine.content().asset_root()), nullptr) << "DejaVu Sans is needed (fonts-dejavu-core)";
+    label("Skyhaul ÄÉ 42", {400, 60});
+    float heights[2] = {0, 0};
+    int i = 0;
+    for (Vec2 window : {Vec2(1280, 720), Vec2(1920, 1080)}) {
+        engine.pointers().window_size = window;
+        step();
+        auto qs = quads();
+        ASSERT_EQ(qs.size(), 11u) << "one quad per glyph with ink";
+        for (const auto& q : qs) {
+            ASSERT_NE(q.texture, nullptr);
+            EXPECT_EQ(q.min, glm::round(q.min));
+            Vec2 texels = (q.uv_max - q.uv_min) * Vec2(q.texture->width(), q.texture->height());
+            EXPECT_NEAR(texels.x, q.max.x - q.min.x, 1e-3f) << "one texel per pixel";
+            EXPECT_NEAR(texels.y, q.max.y - q.min.y, 1e-3f) << "one texel per pixel";
+        }
+        heights[i++] = bounds(qs).size().y;
+    }
+    EXPECT_NEAR(heights[1] / heights[0], 1.5f, 0.1f) << "rasterised afresh at 1.5 times the size";
+}
+
+TEST_F(TextDrawing, WrapsBetweenWordsAndInsideTooLongOnes) {
+    Text& t = label("one two three", {70, 200});
+    step();
+    auto qs = quads();
+    EXPECT_EQ(line_count(qs), 3);
+    UiRect box = t.game_object().get_component<RectTransform>()->screen_rect();
+    EXPECT_LE(bounds(qs).max.x, box.max.x + 1);
+
+    t.text = "Supercalifragilistic";
+    step();
+    qs = quads();
+    EXPECT_GE(line_count(qs), 3);
+    EXPECT_LE(bounds(qs).max.x, box.max.x + 1);
+
+    t.wrap = false;
+    step();
+    EXPECT_EQ(line_count(quads()), 1);
+    t.text = "first\nsecond";
+    step();
+    EXPECT_EQ(line_count(quads()), 2);
+}
+
+TEST_F(TextDrawing, AlignsInsideItsRect) {
+    struct Case {
+        TextAlignment align;
+        float x, y;  // where the ink's centre is expected, as a fraction of the box
+    };
+    const Case cases[] = {
+        {TextAlignment::MiddleCenter, 0.5f, 0.5f},
+        {TextAlignment::UpperLeft, -1, -1},
+        {TextAlignment::LowerRight, -1, -1},
+    };
+    for (const auto& c : cases) {
+        Text& t = label("Mission", {300, 100}, c.align);
+        step();
+        UiRect box = t.game_object().get_component<RectTransform>()->screen_rect();
+        UiRect ink = bounds(quads());
+        if (c.align == TextAlignment::MiddleCenter) {
+            EXPECT_NEAR(ink.center().x, box.center().x, 2);
+            EXPECT_NEAR(ink.center().y, box.center().y, 4);
+        } else if (c.align == TextAlignment::UpperLeft) {
+            EXPECT_NEAR(ink.min.x, box.min.x, 3);
+            EXPECT_NEAR(ink.min.y, box.min.y, 8);
+        } else {
+            EXPECT_NEAR(ink.max.x, box.max.x, 3);
+            EXPECT_NEAR(ink.max.y, box.max.y, 8);
+        }
+        engine.destroy(t.game_object());
+        step();
+    }
+}
+
+TEST_F(TextDrawing, NothingToDrawIsNoError) {
+    label("", {100, 40});
+    label("tiny", {100, 40}, TextAlignment::UpperLeft, 0);
+    label(std::string("\xFF\xFE bad bytes \xC3", 14), {300, 40});
+    step();
+    EXPECT_FALSE(quads().empty());  // the bad bytes show as replacement glyphs, the rest as text
+}
+
+}  // namespace
+}  // namespace sky::test
