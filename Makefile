@@ -2,9 +2,9 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 BIN := $(BUILD_DIR)/bin/skyhaul
-# Until the window and drawing land, the game runs headless: it plays the scene for a few
-# seconds and prints its state report.
-PLAY_ARGS ?= --headless --seconds 5 --state /dev/stdout
+# A normal windowed run; e.g. PLAY_ARGS="--scene scenes/test_card.json" shows the test card, and
+# PLAY_ARGS="--offscreen --seconds 3 --screenshot shot.png" draws without a display.
+PLAY_ARGS ?=
 
 .PHONY: play test bench sanitize deps build clean
 

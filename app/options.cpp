@@ -39,7 +39,8 @@ bool parse_size(const std::string& s, int& w, int& h) {
 std::string usage_text() {
     return "usage: skyhaul [options]\n"
            "  --headless          no window, no sound device; time advances 1/60 s a frame\n"
-           "  --offscreen         draw without a window (screenshots on a machine with no display)\n"
+           "  --offscreen         draw without a window (screenshots on a machine with no display);\n"
+           "                      with --frames, --seconds or --script, time advances 1/60 s a frame\n"
            "  --window WxH        window size (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
            "  --scene FILE        scene to load (default: the game)\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
@@ -52,7 +53,24 @@ bool local_box(const Collider& c, Vec3& center, Vec3& half) {
     return false;
 }
 
-void collect(const GameObject& o, std::vector<Footprint>& out) {
+// The mean colour of a texture, so a textured street or lawn keeps its look on the map.
+using TextureMeans = std::unordered_map<const Texture*, Color>;
+
+Color mean_color(const Texture& t, TextureMeans& cache) {
+    if (auto it = cache.find(&t); it != cache.end()) return it->second;
+    const auto& px = t.pixels();
+    double sum[3] = {0, 0, 0};
+    std::size_t n = 0;
+    const std::size_t stride = 4 * std::max<std::size_t>(1, px.size() / 4 / 4096);  // a few thousand samples do
+    for (std::size_t i = 0; i + 3 < px.size(); i += stride, ++n)
+        for (int c = 0; c < 3; ++c) sum[c] += px[i + c];
+    Color mean{1, 1, 1, 1};
+    if (n) mean = {static_cast<float>(sum[0] / n / 255), static_cast<float>(sum[1] / n / 255), static_cast<float>(sum[2] / n / 255), 1};
+    cache.emplace(&t, mean);
+    return mean;
+}
+
+void collect(const GameObject& o, std::vector<Footprint>& out, TextureMeans& means) {
     if (!o.active_in_hierarchy()) return;
     for (const auto& comp : o.components()) {
         auto* c = dynamic_cast<const Collider*>(comp.get());
@@ -80,14 +98,22 @@ void collect(const GameObject& o, std::vector<Footprint>& out) {
             f.top = std::max(f.top, w.y);
         }
         // Plain white is what a renderer without a material draws; the height shading reads better.
-        if (auto* r = o.get_component<MeshRenderer>(); r && r->enabled() && r->material().color() != Color{}) {
-            f.has_color = true;
-            f.color = r->material().color();
-            f.color.a = 1;
+        if (auto* r = o.get_component<MeshRenderer>(); r && r->enabled()) {
+            const Material& m = r->material();
+            Color c = m.color();
+            if (m.main_texture()) {
+                Color t = mean_color(*m.main_texture(), means);
+                c = {c.r * t.r, c.g * t.g, c.b * t.b, 1};
+            }
+            if (c != Color{}) {
+                f.has_color = true;
+                f.color = c;
+                f.color.a = 1;
+            }
         }
         out.push_back(f);
     }
-    for (std::size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), out);
+    for (std::size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), out, means);
 }
 
 Color mix(Color a, Color b, float t) {
@@ -121,7 +147,8 @@ int draw_order(FootprintKind k) {
 
 std::vector<Footprint> collect_footprints(Engine& engine) {
     std::vector<Footprint> out;
-    for (const auto& root : engine.scene().roots()) collect(*root, out);
+    TextureMeans means;
+    for (const auto& root : engine.scene().roots()) collect(*root, out, means);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // down onto a city of static boxes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -41,7 +42,9 @@ struct BenchEngine {
     std::filesystem::path root;
     std::unique_ptr<Engine> engine;
     BenchEngine() {
-        root = std::filesystem::temp_directory_path() / ("skyhaul-bench-" + std::to_string(::getpid()));
+        static int count = 0;
+        root = std::filesystem::temp_directory_path() /
+               ("skyhaul-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
         Log::set_console(false);
         engine = std::make_unique<Engine>(EngineConfig{.data_root = root, .write_log_file = false});
     }
@@ -131,6 +134,41 @@ void BM_PhysicsStep(benchmark::State& state) {
                                                                                    : "2000 props kinematic, no collision");
 }
 BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The same comparison with both worlds stepped in turn, so that a busy machine slows both
+// alike: ratio is the props world's step time over the bare world's.
+void BM_PropsStepRatio(benchmark::State& state) {
+    auto kind = static_cast<Props>(state.range(0));
+    BenchEngine bare, with_props;
+    build_city(*bare.engine, 40);
+    build_city(*with_props.engine, 40);
+    add_props(*with_props.engine, kind);
+    bare.step(100);
+    with_props.step(100);
+    const float dt = static_cast<float>(Clock::fixed_step);
+    auto run = [dt](BenchEngine& b, int n) {
+        PhysicsWorld& world = physics_world(*b.engine);
+        BenchHover& hover = *b.engine->find("/Heli")->get_component<BenchHover>();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) {
+            hover.fixed_update();
+            world.physics_step(dt);
+        }
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    };
+    double bare_us = 0, props_us = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        bare_us += run(bare, 50);
+        props_us += run(with_props, 50);
+        steps += 50;
+    }
+    state.counters["bare_us_per_step"] = bare_us / static_cast<double>(steps);
+    state.counters["props_us_per_step"] = props_us / static_cast<double>(steps);
+    state.counters["ratio"] = props_us / bare_us;
+    state.SetLabel(kind == Props::asleep_locked ? "2000 props asleep, locked" : "2000 props kinematic, no collision");
+}
+BENCHMARK(BM_PropsStepRatio)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_RaycastDownOntoCity(benchmark::State& state) {
     BenchEngine b;

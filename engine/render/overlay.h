@@ -14,7 +14,7 @@ class Texture;
 struct OverlayQuad {
     Vec2 min;  // top-left corner, pixels
     Vec2 max;  // bottom-right corner, pixels
-    Vec2 uv_min{0, 0};
+    Vec2 uv_min{0, 0};  // texture coordinates at min; (0, 0) is the image's top-left pixel
     Vec2 uv_max{1, 1};
     Color color{1, 1, 1, 1};
     const Texture* texture = nullptr;  // null: plain colour

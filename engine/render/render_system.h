@@ -50,8 +50,8 @@ public:
 
     MaterialLibrary& materials() { return *materials_; }
 
-    // Enabled cameras in the order they draw (by depth), as of the latest visibility pass.
-    const std::vector<Camera*>& cameras() const { return ordered_cameras_; }
+    // Enabled cameras on active objects, in the order they were enabled (they draw by depth).
+    const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Renderer*>& renderers() const { return renderers_; }
     std::uint64_t frames_drawn() const { return frames_drawn_; }
 

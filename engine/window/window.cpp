@@ -18,6 +18,32 @@ std::string sdl_error() {
 
 bool set(const char* v) { return v && *v; }
 
+// SDL's video, with its GL library loaded, stays up from the first window to the end of the
+// process: loading the GL driver again for each new window is slow, and the driver leaves
+// behind what it allocated each time it is unloaded. Only a switch between the offscreen driver
+// and a display restarts it.
+bool gl_library_kept = false;
+
+bool start_video(bool offscreen, std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const char* current = SDL_GetCurrentVideoDriver();
+        if ((current && std::string(current) == "offscreen") == offscreen) return true;
+        if (gl_library_kept) SDL_GL_UnloadLibrary();
+        gl_library_kept = false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // Touches stay touches and the mouse stays the mouse: each reaches the UI once.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = (offscreen ? "the offscreen video driver did not start: " : "no display to open a window on: ") + sdl_error();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool display_available() { return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY")); }
@@ -25,7 +51,6 @@ bool display_available() { return set(std::getenv("DISPLAY")) || set(std::getenv
 Window::Impl::~Impl() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::Impl::refresh_size() {
@@ -41,16 +66,7 @@ std::shared_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
-    if (config.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    // Touches stay touches and the mouse stays the mouse: each reaches the UI once.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = (config.offscreen ? "the offscreen video driver did not start: " : "no display to open a window on: ") +
-                sdl_error();
-        return nullptr;
-    }
+    if (!start_video(config.offscreen, error)) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->offscreen = config.offscreen;
     impl->gles = config.gles;
@@ -61,6 +77,13 @@ std::shared_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!gl_library_kept) {
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            error = "no OpenGL library: " + sdl_error();
+            return nullptr;
+        }
+        gl_library_kept = true;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;

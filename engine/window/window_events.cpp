@@ -1,5 +1,4 @@
 // The window's events, turned into the engine's keys, pointers, quit requests and sizes.
-#include "engine/core/game_object.h"
 #include "engine/engine.h"
 #include "engine/services/device.h"
 #include "engine/window/window_impl.h"

@@ -78,6 +78,25 @@ TEST_F(BadInput, IsRefusedWithOneLogLineAndChangesNothing) {
     EXPECT_EQ(world().gravity(), Vec3(0, -9.81f, 0));
 }
 
+TEST_F(BadInput, ANonFiniteParentKeepsTheBodyAndItsChildCollidersFinite) {
+    GameObject& base = engine.create_object("Base");
+    GameObject& heli = engine.create_object("Heli", &base);
+    heli.transform().set_position(Vec3(0, 10, 0));
+    auto& rb = heli.add_component<Rigidbody>();
+    rb.set_use_gravity(false);
+    GameObject& cabin = static_box("Cabin", Vec3(0, 10, 2), Vec3(1), &heli);
+    steps(2);
+    log.clear();
+    base.transform().set_position(Vec3(nan, 0, 0));
+    steps(5);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(finite(rb.velocity()) && finite(rb.angular_velocity()));
+    auto hit = world().raycast(Vec3(0, 10, 10), Vec3(0, 0, -1));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->game_object(), &cabin);
+    EXPECT_NEAR(hit->point.z, 2.5f, 1e-3f);
+}
+
 TEST_F(BadInput, BadContentValuesAreReplacedAndBadMeshesLeftOut) {
     // Fields written straight (as the content loader does) before the body wakes.
     GameObject& o = engine.create_object("Loaded", nullptr, false);

@@ -86,7 +86,9 @@ TEST_F(Bodies, LockedAxesStayStillUnderForcesTorquesAndVelocity) {
             if (c.free_angular[axis] == 0) EXPECT_EQ(w[axis], 0) << "axis " << axis;
             else EXPECT_GT(std::fabs(w[axis]), 0.1f) << "axis " << axis;
         }
-        if (c.free_angular == Vec3(0)) EXPECT_EQ(rb.rotation(), quat_identity());
+        if (c.free_angular == Vec3(0)) {
+            EXPECT_EQ(rb.rotation(), quat_identity());
+        }
         engine.destroy_immediate(rb.game_object());
     }
 }

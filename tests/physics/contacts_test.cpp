@@ -206,6 +206,16 @@ TEST_F(Contacts, CallbacksMayHideDestroyAndCreateWhatTheyTouch) {
     EXPECT_NEAR(engine.find("/Wreck")->transform().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(Contacts, AFastSmallBodyDoesNotPassThroughAThinWall) {
+    GameObject& wall = static_box("Wall", Vec3(0, 0, 30), Vec3(10, 10, 0.2f));
+    PhysicsProbe& on_wall = probe(wall);
+    Rigidbody& missile = body_sphere("Missile", Vec3(0), 0.1f, 1, false);
+    missile.set_velocity(Vec3(0, 0, 200));  // 4 m a step
+    steps(20);
+    EXPECT_EQ(on_wall.count("collision_enter", "Missile"), 1);
+    EXPECT_LT(missile.position().z, 30);
+}
+
 TEST_F(Contacts, ASleepingLockedPropStopsWhatHitsItAndReportsTheHit) {
     ground();
     Rigidbody& prop = body_box("Prop", Vec3(0, 0.5f, 0), Vec3(1), 1, false);

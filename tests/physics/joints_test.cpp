@@ -56,7 +56,9 @@ TEST_F(Joints, DestroyedOrDisconnectedJointsLetTheBodyFallFree) {
             case Release::destroy_hook: engine.destroy(hook->game_object()); break;
         }
         steps(1);
-        if (how == Release::disconnect) EXPECT_FALSE(joint->is_connected());
+        if (how == Release::disconnect) {
+            EXPECT_FALSE(joint->is_connected());
+        }
         Vec3 v0 = cargo->velocity();
         steps(10);
         EXPECT_NEAR(cargo->velocity().y - v0.y, -9.81f * 0.2f, 1e-3f);

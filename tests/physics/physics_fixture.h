@@ -55,6 +55,10 @@ private:
 
 class PhysicsTest : public test::EngineFixture {
 protected:
+    // Refusals are expected here; the capture below still sees every line.
+    PhysicsTest() { Log::set_console(false); }
+    ~PhysicsTest() override { Log::set_console(true); }
+
     PhysicsWorld& world() { return physics_world(engine); }
     // n frames, each exactly one fixed step.
     void steps(int n = 1);

@@ -19,6 +19,7 @@ PARK_BLOCKS = [(2, 4), (7, 3), (5, 7), (3, 1)]
 GARAGE_BLOCK = (5, 0)
 GARAGE_TOWER = {'size': 52.0, 'floors': 12, 'style': 'white'}
 PLAZA_TOP = 0.3
+SKID_CLEARANCE = 0.04  # helicopter origin above its skids' lowest point
 
 
 def block_center(i, j):
@@ -80,7 +81,7 @@ class City:
 
     def marker_position(self, n):
         x, z = block_center(*MARKER_BLOCKS[n - 1])
-        return (x, PLAZA_TOP, z)
+        return (x, PLAZA_TOP + SKID_CLEARANCE, z)
 
     # Ground.
     def ground(self):
@@ -200,7 +201,7 @@ class City:
             if style in ('brick', 'apartment') and rng.chance(0.5):
                 tank = self.m.get('city/water_tank', color='#8b6a4a')
                 kids.append(mesh('Tank', 'Cylinder', tank, pos=(-sx / 4, top + 2.4, sz / 4), scale=(4, 2.4, 4),
-                                 extra=[comp('CapsuleCollider', radius=0.5, height=2.0)]))
+                                 collider=True))
             if floors >= 18 and rng.chance(0.5):
                 mast = self.m.get('city/antenna', color='#c8ccd0')
                 red = self.m.get('city/beacon_red', color='#ff3020', lit=False)
@@ -226,6 +227,8 @@ class City:
             mesh('Base', 'Cylinder', base, pos=(0, 0.08, 0), scale=(18, 0.06, 18)),
             mesh('Chevron', 'Cone', top, pos=(0, 45, 0), rot=(180, 0, 0), scale=(7, 6, 7)),
         ]
-        return obj(str(n), pos=(x, PLAZA_TOP, z), tag='StartPoint', layer='Ignore Raycast',
+        # The root stands a hair above the plaza: a helicopter placed at its height rests on the
+        # paving with its origin just clear of it, so the altitude ray sees the plaza.
+        return obj(str(n), pos=(x, PLAZA_TOP + SKID_CLEARANCE, z), tag='StartPoint', layer='Ignore Raycast',
                    comps=[comp('BoxCollider', is_trigger=True, center=[0, 20, 0], size=[14, 40, 14])],
                    children=kids)

@@ -105,5 +105,17 @@ def write_json(path, data):
 
 
 def dumps(data):
-    """Compact but readable: one object per line-ish, stable across runs."""
-    return json.dumps(data, indent=1, ensure_ascii=False) + '\n'
+    """Readable and compact: anything short stays on one line; stable across runs."""
+    return _fmt(data, 0) + '\n'
+
+
+def _fmt(v, depth, width=110):
+    flat = json.dumps(v, ensure_ascii=False, separators=(', ', ': '))
+    if len(flat) + depth <= width or not isinstance(v, (dict, list)) or not v:
+        return flat
+    pad = ' ' * (depth + 1)
+    if isinstance(v, list):
+        items = [pad + _fmt(x, depth + 1, width) for x in v]
+        return '[\n' + ',\n'.join(items) + '\n' + ' ' * depth + ']'
+    items = [pad + json.dumps(k, ensure_ascii=False) + ': ' + _fmt(x, depth + 1, width) for k, x in v.items()]
+    return '{\n' + ',\n'.join(items) + '\n' + ' ' * depth + '}'

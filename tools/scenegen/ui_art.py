@@ -91,6 +91,7 @@ STYLES = {
     'tile_purple': (8, _button('#b68bff', '#6a3fd6', '#41248c', radius=20, border='#eadcff')),
     'tile_teal': (8, _button('#52e3d2', '#109a98', '#0a6160', radius=20, border='#d0fff9')),
     'tile_grey': (8, _button('#617389', '#35445a', '#1d2735', radius=20, border='#ffffff', border_alpha=0.25)),
+    'frame': (0, _flat('#000000', 0.0, 12, '#d6ecff', 0.6, 3.0)),
     'hud_btn': (6, _button('#2d4a6e', '#15263f', '#0a1322', border='#ffffff', border_alpha=0.3)),
     'hud_btn_sq': (6, _button('#2d4a6e', '#15263f', '#0a1322', radius=22, border='#ffffff', border_alpha=0.3)),
 }
@@ -385,29 +386,25 @@ def make_backdrops(asset_root):
             b.extend((int((r + stripe) * 255), int((g + stripe) * 255), int((bl + stripe) * 255), 255))
         rows.append(bytes(b))
     write_png(os.path.join(folder, 'loading_bg.png'), w, h, rows)
-    # Left shade: dark on the left, clear on the right.
-    w, h = 256, 4
+    # Shades. Textures repeat, so each keeps a few clear texels at both ends (the rects reach past
+    # the screen edge there) and no edge bleeds into the opposite one.
+    pad = 4
+    n = 256
     row = bytearray()
-    for x in range(w):
-        t = x / (w - 1)
-        a = 0.82 * (1 - t) ** 1.6
+    for x in range(n):
+        t = min(1.0, max(0.0, (x - pad) / (n - 2 * pad - 1)))
+        a = 0.0 if x < pad or x >= n - pad else 0.9 * (1 - t) ** 1.5
         row.extend((8, 18, 34, int(a * 255)))
-    write_png(os.path.join(folder, 'shade_left.png'), w, h, [bytes(row)] * h)
-    # Bottom shade for the garage: clear at the top, dark at the bottom.
-    w, h = 4, 128
-    rows = []
-    for y in range(h):
-        t = y / (h - 1)
-        a = 0.75 * t ** 1.8
-        rows.append(bytes((8, 18, 34, int(a * 255))) * w)
-    write_png(os.path.join(folder, 'shade_bottom.png'), w, h, rows)
-    # Top shade for the HUD and garage title bar.
-    rows = []
-    for y in range(h):
-        t = 1 - y / (h - 1)
-        a = 0.55 * t ** 1.8
-        rows.append(bytes((8, 18, 34, int(a * 255))) * w)
-    write_png(os.path.join(folder, 'shade_top.png'), w, h, rows)
+    write_png(os.path.join(folder, 'shade_left.png'), n, 4, [bytes(row)] * 4)
+    for name, dark_at_top, peak in (('shade_bottom.png', False, 0.8), ('shade_top.png', True, 0.6)):
+        rows = []
+        for y in range(n // 2):
+            t = min(1.0, max(0.0, (y - pad) / (n // 2 - 2 * pad - 1)))
+            if dark_at_top:
+                t = 1 - t
+            a = 0.0 if y < pad or y >= n // 2 - pad else peak * t ** 1.7
+            rows.append(bytes((8, 18, 34, int(a * 255))) * 4)
+        write_png(os.path.join(folder, name), 4, n // 2, rows)
 
 
 def make_joystick(asset_root):

@@ -11,8 +11,10 @@
 namespace sky::physics_detail {
 namespace {
 
-// A manifold point this close counts as touching.
-constexpr float touch_distance = 0.005f;
+// Solid pairs touch while Bullet keeps a contact point for them: it makes one a little before
+// the surfaces meet (within its contact threshold, a few centimetres) and already slows the
+// bodies on it, so that is when the collision begins. A trigger needs real overlap.
+bool touching(const btManifoldPoint& pt, bool trigger) { return !trigger || pt.getDistance() <= 0; }
 
 bool eventful(const ColliderProxy& a, const ColliderProxy& b) {
     if (a.trigger || b.trigger) return a.owner || b.owner;
@@ -54,24 +56,26 @@ void PhysicsScene::scan_contacts() {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         PairKey last{0, 0, false};
-        bool touching = false;
+        bool any = false;
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() > touch_distance) continue;
-            touching = true;
             ColliderProxy* c0 = collider_at(o0, pt.m_index0);
             ColliderProxy* c1 = collider_at(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1 || !eventful(*c0, *c1)) continue;
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool trigger = c0->trigger || c1->trigger;
+            if (!touching(pt, trigger)) continue;
+            any = true;
+            if (!eventful(*c0, *c1)) continue;
             ColliderProxy* lo = c0->serial < c1->serial ? c0 : c1;
             ColliderProxy* hi = lo == c0 ? c1 : c0;
-            PairKey key{lo->serial, hi->serial, c0->trigger || c1->trigger};
+            PairKey key{lo->serial, hi->serial, trigger};
             if (key == last) continue;
             last = key;
             found_.push_back({key, lo, hi, m});
             tracker_.add_found(key);
         }
         // Bullet does not let a kinematic body wake what it pushes: do it here.
-        if (touching) {
+        if (any) {
             for (const btCollisionObject* o : {o0, o1}) {
                 const btCollisionObject* other = o == o0 ? o1 : o0;
                 if (o->isKinematicObject() && o->isActive() && !other->isActive() && !other->isStaticObject())
@@ -129,7 +133,7 @@ void PhysicsScene::gather_points(const PairKey& key, std::vector<ContactPoint>& 
         const btPersistentManifold* m = f.manifold;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() > touch_distance) continue;
+            if (!touching(pt, key.trigger)) continue;
             ColliderProxy* c0 = collider_at(m->getBody0(), pt.m_index0);
             ColliderProxy* c1 = collider_at(m->getBody1(), pt.m_index1);
             bool lo_first = c0 == f.lo && c1 == f.hi;

@@ -16,7 +16,7 @@ constexpr float reach_margin = 0.1f;  // metres of slack around swept bounds
 }  // namespace
 
 bool PhysicsScene::parkable(const BodyProxy& b) const {
-    return false && b.joints.empty();
+    return b.where == Where::main && b.rb->getActivationState() == ISLAND_SLEEPING && b.joints.empty();
 }
 
 void PhysicsScene::park(BodyProxy& b) {

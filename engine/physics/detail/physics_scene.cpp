@@ -1,6 +1,7 @@
 #include "engine/physics/detail/physics_scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
@@ -254,13 +255,15 @@ void PhysicsScene::joint_changed(JointProxy& j) {
 // Flushing -------------------------------------------------------------------------------------
 
 void PhysicsScene::flush() {
+    // Refreshing a collider can dirty others (a body's rebuild does not), so loop until quiet;
+    // the two lists trade buffers so a steady stream of changes allocates nothing.
     while (!dirty_colliders_.empty()) {
-        std::vector<ColliderProxy*> list;
-        list.swap(dirty_colliders_);
-        for (ColliderProxy* c : list) {
+        dirty_scratch_.swap(dirty_colliders_);
+        for (ColliderProxy* c : dirty_scratch_) {
             c->in_dirty = false;
             if (!c->dead) refresh_collider(*c);
         }
+        dirty_scratch_.clear();
     }
     for (std::size_t i = 0; i < dirty_bodies_.size(); ++i) {
         BodyProxy* b = dirty_bodies_[i];
@@ -334,15 +337,18 @@ void PhysicsScene::update_relative_pose(ColliderProxy& c) {
     const Transform& t = c.component->transform();
     Quat rot = t.rotation();
     Vec3 centre = t.position() + rot * c.built.center;
+    Vec3 p = centre;
+    Quat q = rot;
     if (c.owner) {
         const Transform& bt = c.owner->component->transform();
         Quat inv = glm::inverse(bt.rotation());
-        c.rel_position = inv * (centre - bt.position());
-        c.rel_rotation = inv * rot;
-    } else {
-        c.rel_position = centre;
-        c.rel_rotation = rot;
+        p = inv * (centre - bt.position());
+        q = inv * rot;
     }
+    // A transform that is not finite was already refused where it was set; keep the last pose.
+    if (!finite(p) || !finite(q)) return;
+    c.rel_position = p;
+    c.rel_rotation = q;
 }
 
 void PhysicsScene::attach(ColliderProxy& c, BodyProxy* owner) {
@@ -493,9 +499,9 @@ void PhysicsScene::wake_overlapping(const btCollisionObject& object) {
     Collect collect(scratch_bodies_);
     broadphase_->aabbTest(lo, hi, collect);
     if (resting_count_ > 0) resting_broadphase_->aabbTest(lo, hi, collect);
-    std::vector<BodyProxy*> found;
-    found.swap(scratch_bodies_);
-    for (BodyProxy* b : found) wake(*b);
+    woken_scratch_.swap(scratch_bodies_);
+    for (BodyProxy* b : woken_scratch_) wake(*b);
+    woken_scratch_.clear();
 }
 
 // Bodies ---------------------------------------------------------------------------------------
@@ -566,9 +572,17 @@ void PhysicsScene::rebuild_body(BodyProxy& b) {
     b.unit_inertia = mp.inertia;
 
     if (b.compound) retired_compounds_.push_back(std::move(b.compound));
+    // One shape centred on the centre of mass and square to the body needs no compound; and
+    // only a plain convex shape gets Bullet's continuous collision (missiles, debris).
+    bool single = b.solids.size() == 1 && !b.solids[0]->built.concave &&
+                  glm::length(b.solids[0]->rel_position - b.com) < 1e-6f &&
+                  std::fabs(std::fabs(b.solids[0]->rel_rotation.w) - 1) < 1e-7f;
     if (b.solids.empty()) {
         if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
         b.rb->setCollisionShape(b.empty.get());
+    } else if (single) {
+        b.solids[0]->child_index = 0;
+        b.rb->setCollisionShape(b.solids[0]->built.shape.get());
     } else {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
         for (std::size_t i = 0; i < b.solids.size(); ++i) {
@@ -595,7 +609,7 @@ void PhysicsScene::rebuild_body(BodyProxy& b) {
         // Continuous collision for fast bodies: sweep once a step's motion passes half the
         // smallest extent.
         btVector3 lo, hi;
-        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        b.rb->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 extent = hi - lo;
         float smallest = std::min({extent.x(), extent.y(), extent.z()});
         b.rb->setCcdMotionThreshold(0.5f * smallest);

@@ -156,6 +156,7 @@ private:
     bool has_dead_ = false;
 
     std::vector<ColliderProxy*> dirty_colliders_;
+    std::vector<ColliderProxy*> dirty_scratch_;
     std::vector<BodyProxy*> dirty_bodies_;
     std::vector<JointProxy*> dirty_joints_;
     std::vector<BuiltShape> retired_shapes_;
@@ -166,6 +167,7 @@ private:
     std::vector<BodyProxy*> kinematic_moved_;
     std::vector<BodyProxy*> scratch_bodies_;
     std::vector<BodyProxy*> unpark_queue_;
+    std::vector<BodyProxy*> woken_scratch_;
     bool moved_nested_ = false;
 
     // Contacts.

@@ -44,6 +44,8 @@ void PhysicsScene::watch(BodyProxy& b) {
 }
 
 void PhysicsScene::on_body_moved(BodyProxy& b) {
+    // Awake again (a contact woke it): a sleep asked for earlier no longer stands.
+    b.sleep_requested = false;
     moved_.push_back(&b);
     if (b.nested_under_body) moved_nested_ = true;
 }
@@ -91,9 +93,11 @@ void PhysicsScene::pre_step(float dt) {
 }
 
 void PhysicsScene::post_step() {
+    // Parents first, so a body beneath another lands at its own simulated pose. Bodies at one
+    // depth do not affect each other's write-back, so their order does not matter.
     if (moved_nested_)
-        std::stable_sort(moved_.begin(), moved_.end(),
-                         [](const BodyProxy* a, const BodyProxy* b) { return depth_of(*a) < depth_of(*b); });
+        std::sort(moved_.begin(), moved_.end(),
+                  [](const BodyProxy* a, const BodyProxy* b) { return depth_of(*a) < depth_of(*b); });
     for (BodyProxy* b : moved_) write_back(*b);
     for (BodyProxy* b : moved_)
         if (b->has_nested) sync_nested(*b);
@@ -182,6 +186,11 @@ void PhysicsScene::teleport_from_transform(BodyProxy& b) {
         return;
     }
     b.touched_step = step_ + 1;
+    if (b.component->interpolate()) {
+        // Drawing jumps to where the body was put instead of sliding there.
+        b.prev_position = b.component->transform().position();
+        b.prev_rotation = b.component->transform().rotation();
+    }
     btRigidBody& rb = *b.rb;
     if (b.where == Where::resting) unpark(b, false);
     if (b.kinematic()) {

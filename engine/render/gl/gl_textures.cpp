@@ -7,14 +7,15 @@
 namespace sky::gl {
 namespace {
 
+// Never freed: a texture held in a static may go away after every other static has.
 std::uint64_t next_id = 1;
 std::vector<GlTextures*>& registry() {
-    static std::vector<GlTextures*> all;
-    return all;
+    static auto* all = new std::vector<GlTextures*>;
+    return *all;
 }
 std::vector<std::uint64_t>& registry_ids() {
-    static std::vector<std::uint64_t> ids;
-    return ids;
+    static auto* ids = new std::vector<std::uint64_t>;
+    return *ids;
 }
 
 }  // namespace

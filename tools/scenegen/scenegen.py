@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Generates the game scene and everything it draws with.
+
+    python3 tools/scenegen/scenegen.py            # from anywhere; writes into assets/
+
+Output (committed, so the build never needs Python):
+    assets/scenes/game.json            the game scene: city, markers, camera rig, controller, canvas
+    assets/templates/heli_*.json       flight templates of the four helicopters
+    assets/templates/debris_*.json     their crash debris
+    assets/materials/{city,heli,fx}/   shared materials
+    assets/textures/city/              street tile, plaza, park, grass, roof, facades
+    assets/textures/ui/                icons, backdrops, joystick, and per-size panel sprites (gen/)
+
+Standard library only; the output is the same byte for byte on every run. Rerun it after
+changing anything here, and commit what changed.
+"""
+import os
+import shutil
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import city_art  # noqa: E402
+import ui_art  # noqa: E402
+from city import City, garage_roof  # noqa: E402
+from helis import HELIS, Heli  # noqa: E402
+from nodes import Materials, comp, mesh, obj, write_json  # noqa: E402
+from ui_tree import MISSION_KINDS, CanvasBuilder, collect_fields  # noqa: E402
+
+SKY = '#afcfe8'
+
+MISSION_TEXTS = {
+    'checkpoint': 'Checkpoint run: fly through every checkpoint ring in order, then set down on the finish pad.',
+    'follow': 'Tail the news helicopter across the city. Stay within 200 m of it until it lands.',
+    'combat': 'A rogue helicopter is circling the rooftops. Bring it down with your missiles.',
+    'cargo': 'Hook the supply crate with your rope and lower it gently onto the drop zone.',
+    'plain': 'Fly the city inspector to the landing pad across town. Enjoy the view.',
+    'fire': 'Fires are breaking out downtown! Spray water on every fire until all ten are out.',
+}
+
+
+def game_controller(fields, markers, templates):
+    f = dict(fields)
+    f.update({
+        'DummyHelicopters': ['/GarageObj/Dummy_%s' % h['name'] for h in HELIS],
+        'GarageObj': '/GarageObj',
+        'Player_to_creat': [{'template': t} for t in templates],
+        'position_to_creat': '/SpawnPoint',
+        'MainCamera': '/MainCamera',
+        'M_Assign_obj': markers,
+        'Mission_description_string': [MISSION_TEXTS[k] for k in MISSION_KINDS],
+        'MaxDistance': 200.0,
+    })
+    return obj('GameController', comps=[comp('canvas_handler', **f)])
+
+
+def camera_rig():
+    # The rig follows the helicopter onto its position; the camera sits behind and above it.
+    # Until the first flight it frames the skyline from the south for the main menu.
+    return obj('MainCamera', pos=(30, 62, -700), comps=[
+        comp('FollowTargetCamera', PositionFolowForce=5.0, RotationFolowForce=5.0),
+        comp('AudioSource', volume=1.0)], children=[
+        obj('ChaseCamera', tag='MainCamera', pos=(0, 6.5, -15.5), rot=(13, 0, 0), comps=[
+            comp('Camera', field_of_view=60.0, near_clip=0.3, far_clip=2600.0, clear_color=SKY)])])
+
+
+def environment():
+    return [
+        obj('Sun', rot=(48, 22, 0), comps=[
+            comp('DirectionalLight', color=[1.0, 0.95, 0.86, 1], intensity=1.0, ambient=[0.42, 0.46, 0.54, 1])]),
+        obj('Atmosphere', comps=[comp('Fog', color=SKY, mode='Linear', start=380.0, end=2300.0)]),
+    ]
+
+
+def garage(mats, helis):
+    x, y, z = garage_roof()
+    pad = mats.get('city/helipad', texture='textures/city/helipad.png')
+    rail = mats.get('garage/rail', color='#d9dde2')
+    post = mats.get('garage/post', color='#4a5058')
+    lamp = mats.get('garage/lamp', color='#fff1c8', lit=False)
+    halo = mats.get('garage/lamp_halo', color=[1.0, 0.9, 0.6, 0.3], lit=False, transparent=True)
+    sock = mats.get('garage/windsock', color='#ff7a1a')
+    kids = [mesh('Pad', 'Box', pad, pos=(0, 0.15, 0), scale=(22, 0.3, 22))]
+    half = 25.6
+    for n, (px, pz, sx, sz) in enumerate(((0, half, 52, 0.2), (0, -half, 52, 0.2), (half, 0, 0.2, 52), (-half, 0, 0.2, 52))):
+        kids.append(mesh('Rail%d' % n, 'Box', rail, pos=(px, 1.05, pz), scale=(sx, 0.12, sz)))
+        kids.append(mesh('RailLow%d' % n, 'Box', rail, pos=(px, 0.55, pz), scale=(sx, 0.08, sz)))
+    for n in range(8):
+        import math
+        a = math.radians(22.5 + 45 * n)
+        lx, lz = math.sin(a) * 13.5, math.cos(a) * 13.5
+        kids.append(mesh('Post%d' % n, 'Cylinder', post, pos=(lx, 0.5, lz), scale=(0.18, 0.5, 0.18)))
+        kids.append(mesh('Lamp%d' % n, 'Sphere', lamp, pos=(lx, 1.1, lz), scale=(0.4, 0.4, 0.4), children=[
+            mesh('Halo', 'Sphere', halo, scale=(3.0, 3.0, 3.0))]))
+    kids.append(mesh('SockPole', 'Cylinder', post, pos=(20, 3, 20), scale=(0.16, 3, 0.16)))
+    kids.append(mesh('Sock', 'Cone', sock, pos=(20, 5.6, 18.9), rot=(-80, 0, 0), scale=(0.9, 2.2, 0.9)))
+    for h in helis:
+        kids.append(h.display_model('Dummy_%s' % h.s['name'], (0, 0.34, 0), 215))
+    kids.append(obj('GarageCamera', pos=(-1.6, 4.6, -12.8), rot=(11.5, 7.0, 0), comps=[
+        comp('Camera', field_of_view=46.0, near_clip=0.3, far_clip=2600.0, depth=1.0, clear_color=SKY)]))
+    return obj('GarageObj', pos=(x, y, z), active=False, children=kids)
+
+
+def clean(root):
+    """Removes what an earlier run made, so nothing stale is left behind."""
+    for rel in ('textures/ui/gen', 'textures/ui/icons', 'textures/city', 'materials/city', 'materials/heli',
+                'materials/fx', 'materials/garage'):
+        p = os.path.join(root, rel)
+        if os.path.isdir(p):
+            shutil.rmtree(p)
+    for name in os.listdir(os.path.join(root, 'templates')) if os.path.isdir(os.path.join(root, 'templates')) else []:
+        if name.startswith(('heli_', 'debris_')):
+            os.remove(os.path.join(root, 'templates', name))
+
+
+def main():
+    root = os.path.normpath(os.path.join(HERE, '..', '..', 'assets'))
+    if len(sys.argv) > 1:
+        root = os.path.abspath(sys.argv[1])
+    clean(root)
+    os.makedirs(os.path.join(root, 'textures', 'ui'), exist_ok=True)
+    ui_art.make_icons(root)
+    ui_art.make_backdrops(root)
+    ui_art.make_joystick(root)
+    city_art.make_all(root)
+
+    mats = Materials(root)
+    sprites = ui_art.SpriteMaker(root)
+    city = City(mats)
+    city_objects = city.build()
+
+    helis = [Heli(spec, mats) for spec in HELIS]
+    templates = []
+    for h in helis:
+        n = h.s['name'].lower()
+        debris = 'templates/debris_%s.json' % n
+        write_json(os.path.join(root, debris), h.debris_template())
+        flight = 'templates/heli_%s.json' % n
+        write_json(os.path.join(root, flight), h.flight_template(debris))
+        templates.append(flight)
+
+    canvas = CanvasBuilder(sprites).build()
+    fields = collect_fields(canvas)
+    x, _, z = city.marker_position(1)
+    objects = [game_controller(fields, city.markers, templates), camera_rig()] + environment()
+    objects.append(obj('SpawnPoint', pos=(x, 0.34, z - 25)))
+    objects += city_objects
+    objects.append(garage(mats, helis))
+    objects.append(canvas)
+    write_json(os.path.join(root, 'scenes', 'game.json'), {'objects': objects})
+    print('scenegen: %d buildings, %d materials, %d UI sprites, %d fields wired'
+          % (city.buildings, len(mats.made), len(sprites.made), len(fields)))
+
+
+if __name__ == '__main__':
+    main()
