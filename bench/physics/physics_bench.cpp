@@ -130,8 +130,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     state.counters["allocs_per_step"] =
         static_cast<double>(allocation_count() - allocs_before) / static_cast<double>(steps);
-    state.SetLabel(kind == Props::none ? "no props" : kind == Props::asleep_locked ? "2000 props asleep, locked"
-                                                                                   : "2000 props kinematic, no collision");
+    state.SetLabel(kind == Props::none            ? "no props"
+                   : kind == Props::asleep_locked ? "2000 props asleep, locked"
+                                                  : "2000 props kinematic, no collision");
 }
 BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -91,6 +91,7 @@ private:
     bool destroy_pending_ = false;
     bool wants_transform_events_ = false;
     std::int32_t live_index_ = -1;
+    std::int32_t phase_index_[3] = {-1, -1, -1};  // place in the scene's fixed, update and late lists
     std::int32_t pending_invokes_ = 0;
     std::int32_t running_routines_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/reflect/type_info.h"
 #include "engine/engine.h"
 
 namespace sky {
@@ -101,6 +102,13 @@ void Scene::mark_in_scene(GameObject& object) {
 void Scene::go_live(Component& c) {
     c.live_index_ = static_cast<std::int32_t>(live_.size());
     live_.push_back(&c);
+    const TypeInfo& type = c.type();
+    const bool has[3] = {type.has_fixed_update, type.has_update, type.has_late_update};
+    for (int p = 0; p < 3; ++p) {
+        if (!has[p]) continue;
+        c.phase_index_[p] = static_cast<std::int32_t>(phase_lists_[p].size());
+        phase_lists_[p].push_back(&c);
+    }
     if (!c.started_ && !c.start_queued_) {
         c.start_queued_ = true;
         pending_start_.push_back(&c);
@@ -112,6 +120,12 @@ void Scene::go_dead(Component& c) {
     live_[static_cast<std::size_t>(c.live_index_)] = nullptr;
     c.live_index_ = -1;
     live_has_holes_ = true;
+    for (int p = 0; p < 3; ++p) {
+        if (c.phase_index_[p] < 0) continue;
+        phase_lists_[p][static_cast<std::size_t>(c.phase_index_[p])] = nullptr;
+        c.phase_index_[p] = -1;
+        phase_has_holes_[p] = true;
+    }
     c.on_disable();
 }
 
@@ -181,42 +195,56 @@ void Scene::run_pending_starts() {
 }
 
 void Scene::compact_live() {
-    if (!live_has_holes_ || iterating_ > 0) return;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (!c) continue;
-        c->live_index_ = static_cast<std::int32_t>(out);
-        live_[out++] = c;
+    if (iterating_ > 0) return;
+    if (live_has_holes_) {
+        std::size_t out = 0;
+        for (Component* c : live_) {
+            if (!c) continue;
+            c->live_index_ = static_cast<std::int32_t>(out);
+            live_[out++] = c;
+        }
+        live_.resize(out);
+        live_has_holes_ = false;
     }
-    live_.resize(out);
-    live_has_holes_ = false;
+    for (int p = 0; p < 3; ++p) {
+        if (!phase_has_holes_[p]) continue;
+        auto& list = phase_lists_[p];
+        std::size_t out = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->phase_index_[p] = static_cast<std::int32_t>(out);
+            list[out++] = c;
+        }
+        list.resize(out);
+        phase_has_holes_[p] = false;
+    }
 }
 
 template <class F>
-void Scene::for_each_live(F&& call) {
+void Scene::for_each_live(Phase phase, F&& call) {
     run_pending_starts();
     compact_live();
     ++iterating_;
     // Components that go live during this pass wait for the next one.
-    std::size_t n = live_.size();
+    const auto& list = phase_lists_[phase];
+    std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = list[i];
         if (c && c->started_) call(*c);
     }
     --iterating_;
 }
 
 void Scene::fixed_update() {
-    for_each_live([](Component& c) { c.fixed_update(); });
+    for_each_live(FixedPhase, [](Component& c) { c.fixed_update(); });
 }
 
 void Scene::update() {
-    for_each_live([](Component& c) { c.update(); });
+    for_each_live(UpdatePhase, [](Component& c) { c.update(); });
 }
 
 void Scene::late_update() {
-    for_each_live([](Component& c) { c.late_update(); });
+    for_each_live(LatePhase, [](Component& c) { c.late_update(); });
 }
 
 // Destruction ---------------------------------------------------------------------------------

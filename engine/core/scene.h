@@ -44,8 +44,9 @@ public:
     void mark_in_scene(GameObject& object);
 
 private:
+    enum Phase { FixedPhase = 0, UpdatePhase = 1, LatePhase = 2 };
     template <class F>
-    void for_each_live(F&& call);
+    void for_each_live(Phase phase, F&& call);
     void go_live(Component& c);
     void go_dead(Component& c);
     void run_pending_starts();
@@ -56,6 +57,8 @@ private:
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> live_;
+    std::vector<Component*> phase_lists_[3];  // live components whose type has that hook
+    bool phase_has_holes_[3] = {false, false, false};
     std::vector<Component*> pending_start_;
     int iterating_ = 0;
     bool live_has_holes_ = false;

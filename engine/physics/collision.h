@@ -18,7 +18,8 @@ struct ContactPoint {
 };
 
 struct Collision {
-    Collision(Collider& self, Collider& other, Rigidbody* other_body) : self_(&self), other_(&other), body_(other_body) {}
+    Collision(Collider& self, Collider& other, Rigidbody* other_body)
+        : self_(&self), other_(&other), body_(other_body) {}
 
     // The other side.
     Collider& collider() const { return *other_; }

@@ -109,7 +109,8 @@ void Rigidbody::set_mass(float mass) {
 
 void Rigidbody::set_drag(float drag) {
     if (!std::isfinite(drag) || drag < 0) {
-        Log::error("Rigidbody on '" + game_object().path() + "': drag " + number(drag) + " refused; it must be 0 or more");
+        Log::error("Rigidbody on '" + game_object().path() + "': drag " + number(drag) +
+                   " refused; it must be 0 or more");
         return;
     }
     drag_ = drag;

@@ -72,6 +72,14 @@ const TypeInfo& register_component(const char* name) {
     registered_type_name<T> = name;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         info->create = [] { return std::unique_ptr<Component>(new T()); };
+    // &T::update names Component::update unless T (or a base between) overrides it. A hook the
+    // type hides from us counts as overridden.
+    if constexpr (requires { &T::fixed_update; })
+        info->has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+    if constexpr (requires { &T::update; })
+        info->has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    if constexpr (requires { &T::late_update; })
+        info->has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
     TypeBuilder<T> builder(*info);
     if constexpr (requires { T::declare(builder); }) T::declare(builder);
     return TypeRegistry::instance().add(std::move(info));

@@ -31,6 +31,11 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Which per-step hooks the type overrides: the scene calls only those, so a scene full of
+    // props that never update costs nothing per frame.
+    bool has_fixed_update = true;
+    bool has_update = true;
+    bool has_late_update = true;
 
     const FieldInfo* field(std::string_view field_name) const;
     // The method of that name; with several overloads, the one taking this argument kind.

@@ -11,6 +11,7 @@
 //   - any other text: a material made in code under that name (MaterialLibrary::create).
 // A key that names nothing, or a file that does not load, is logged once (file and place) and
 // draws with the default material (white, lit).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,12 @@ class Texture;
 
 class Material {
 public:
-    explicit Material(std::string name = {}) : name_(std::move(name)) {}
+    explicit Material(std::string name = {}) : name_(std::move(name)), serial_(next_serial()) {}
 
     const std::string& name() const { return name_; }
+    // Creation order: the renderer batches by it, so the drawing order (and with it which of
+    // two equally deep surfaces wins) is the same on every run, unlike addresses.
+    std::uint64_t serial() const { return serial_; }
 
     const Color& color() const { return color_; }
     void set_color(const Color& c) { color_ = c; }
@@ -46,7 +50,12 @@ public:
     void set_transparent(bool on) { transparent_ = on; }
 
 private:
+    static std::uint64_t next_serial() {
+        static std::uint64_t counter = 0;
+        return ++counter;
+    }
     std::string name_;
+    std::uint64_t serial_;
     Color color_{1, 1, 1, 1};
     std::shared_ptr<Texture> main_texture_;
     Vec2 offset_{0, 0};

@@ -127,7 +127,8 @@ Vec3 PhysicsScene::pre_step_velocity(const ColliderProxy& c) const {
     return Vec3(0);
 }
 
-void PhysicsScene::gather_points(const PairKey& key, std::vector<ContactPoint>& on_lo, std::vector<ContactPoint>& on_hi) {
+void PhysicsScene::gather_points(const PairKey& key, std::vector<ContactPoint>& on_lo,
+                                 std::vector<ContactPoint>& on_hi) {
     for (const FoundPair& f : found_) {
         if (f.key != key) continue;
         const btPersistentManifold* m = f.manifold;
@@ -163,7 +164,6 @@ bool PhysicsScene::event_still_valid(const Ref<Collider>& a, std::uint32_t sa, c
 
 void PhysicsScene::deliver_events() {
     if (event_count_ == 0) return;
-    delivering_ = true;
     for (std::size_t i = 0; i < event_count_; ++i) {
         Event& e = events_[i];
         for (int side = 0; side < 2; ++side) {
@@ -201,7 +201,6 @@ void PhysicsScene::deliver_events() {
         e.b.reset();
     }
     targets_.clear();
-    delivering_ = false;
 }
 
 }  // namespace sky::physics_detail

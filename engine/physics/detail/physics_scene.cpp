@@ -355,7 +355,8 @@ void PhysicsScene::attach(ColliderProxy& c, BodyProxy* owner) {
     if (!c.built.shape) return;
     if (owner && c.built.concave) {
         if (!c.left_out)
-            Log::error(who(*c.component) + " belongs to a rigid body; triangle meshes are static only, so it is left out");
+            Log::error(who(*c.component) +
+                       " belongs to a rigid body; triangle meshes are static only, so it is left out");
         c.left_out = true;
         return;
     }
@@ -522,7 +523,8 @@ void PhysicsScene::apply_settings(BodyProxy& b) {
     Rigidbody& r = *b.component;
     btRigidBody& rb = *b.rb;
     b.built_kinematic = r.is_kinematic();
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.built_kinematic) {
         rb.setMassProps(0, btVector3(0, 0, 0));
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;

@@ -115,7 +115,6 @@ private:
     void sync_nested(BodyProxy& b);
     void teleport_from_transform(BodyProxy& b);
     bool pose_of(const BodyProxy& b, btTransform& out) const;
-    void update_interpolation(BodyProxy& b, const Vec3& p, const Quat& q, bool from_step);
 
     // Parking.
     bool parkable(const BodyProxy& b) const;
@@ -191,7 +190,6 @@ private:
     std::vector<Event> events_;
     std::size_t event_count_ = 0;
     std::vector<Ref<Component>> targets_;
-    bool delivering_ = false;
 };
 
 }  // namespace sky::physics_detail

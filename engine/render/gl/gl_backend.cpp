@@ -323,11 +323,13 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
 
 void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) {
     if (opaque_.empty() && transparent_.empty()) return;
-    std::sort(opaque_.begin(), opaque_.end(), [](const MeshItem& a, const MeshItem& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+    // Stable sorts on run-independent keys: ties keep the order the renderers were submitted in.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshItem& a, const MeshItem& b) {
+        return a.material->serial() != b.material->serial() ? a.material->serial() < b.material->serial()
+                                                            : a.mesh < b.mesh;
     });
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     instances_.clear();
     for (const auto& it : opaque_) instances_.push_back(*it.world);
     for (const auto& it : transparent_) instances_.push_back(*it.world);
@@ -389,7 +391,7 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
 
 void GlBackend::draw_geometry_items(const FrameCamera& cam, const FrameLighting& l) {
     if (geometry_items_.empty()) return;
-    std::sort(geometry_items_.begin(), geometry_items_.end(),
+    std::stable_sort(geometry_items_.begin(), geometry_items_.end(),
               [](const GeometryItem& a, const GeometryItem& b) { return a.distance > b.distance; });
     geometry_vertices_.clear();
     geometry_runs_.clear();
