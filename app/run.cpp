@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/asset_paths.h"
+#include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/script_player.h"
@@ -30,7 +31,15 @@ constexpr int exit_usage = 2;
 constexpr int exit_failed = 1;
 constexpr int exit_script = 3;
 constexpr double headless_frame = 1.0 / 60.0;
-constexpr const char* default_scene = "scenes/demo.json";
+constexpr const char* default_scene = "scenes/game.json";
+
+// The game controller's statics, which no object path reaches.
+void game_statics_section(Engine&, nlohmann::json& j) {
+    nlohmann::json statics = {{"mission_continue", game::canvas_handler::mission_continue},
+                              {"instance", game::canvas_handler::instance != nullptr}};
+    if (game::canvas_handler::instance) statics["mission_no"] = game::canvas_handler::instance->mission_no;
+    j["canvas_handler"] = statics;
+}
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "skyhaul: %s\n", message.c_str());
@@ -149,6 +158,7 @@ int run(int argc, char** argv) {
     const bool fixed_frames =
         opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds));
     StateReport report;
+    report.add_section(game_statics_section);
     ScriptPlayer player(engine, report, std::move(commands));
     long long frame = 0;
     double run_time = 0;

@@ -107,6 +107,8 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     t.field("ValueToMinus", &C::ValueToMinus);
     t.field("Altitude", &C::Altitude);
     t.field("RateUsURL", &C::RateUsURL);
+    t.field("PauseKey", &C::PauseKey);
+    t.field("SoundKey", &C::SoundKey);
     // Flight input.
     t.field("STC", &C::STC);
     t.field("speedUpkey", &C::speedUpkey);
@@ -213,6 +215,7 @@ void canvas_handler::start() {
 
 void canvas_handler::update() {
     if (engine().keyboard().back_went_down()) BackKey();
+    ShortcutKeys();
     if (Player) CalculateAltitude();
     if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
 }

@@ -84,6 +84,8 @@ public:
     float Altitude = 0;
     // The store page RateUs opens.
     std::string RateUsURL = "https://play.google.com/store/apps/details?id=com.skyhaul.game";
+    // Desktop keys for the pause and sound buttons (empty: none).
+    std::string PauseKey = "P", SoundKey = "M";
 
     // Flight input.
     Ref<SimpleTouchController> STC;
@@ -123,6 +125,8 @@ public:
     void Timer_Start();
     // The back key, by priority; called each frame it goes down.
     void BackKey();
+    // The desktop keys of the pause and sound buttons; called every frame.
+    void ShortcutKeys();
 
     // Garage.
     void GoToGarage();
@@ -183,7 +187,7 @@ private:
     void build_commands();
     void clear_hold_flags();
     void show_start_markers(bool on);
-    // Where a helicopter is placed to take up mission k: 25 m behind its marker (world -Z).
+    // The position of start marker k; false when there is none.
     bool marker_position(int k, Vec3& out) const;
 
     std::vector<PressedKeyCode> commands_;  // reused every step

@@ -56,14 +56,16 @@ void canvas_handler::OpenGarage(int No) {
     if (PlayerToSelect >= 0 && PlayerToSelect < n) set_showing(DummyHelicopters[PlayerToSelect], true);
     set_showing(Lock, false);
 
-    set_text(SpeedStat, std::to_string(60 + 15 * No));
-    set_text(EngineStat, std::to_string(7500 + 1500 * No));
-    set_fill(SpeedStatImg, static_cast<float>(60 + 15 * No) / 200.0f);
-    set_fill(EngineStatImg, static_cast<float>(7500 + 1500 * No) / 22000.0f);
+    // Wide enough that no page number a binding passes can overflow.
+    const long long no = No;
+    set_text(SpeedStat, std::to_string(60 + 15 * no));
+    set_text(EngineStat, std::to_string(7500 + 1500 * no));
+    set_fill(SpeedStatImg, static_cast<float>(60 + 15 * no) / 200.0f);
+    set_fill(EngineStatImg, static_cast<float>(7500 + 1500 * no) / 22000.0f);
 
     const int cash = engine().store().get_int(keys::Cash, 100);
     const int videos = engine().store().get_int(keys::VideosWatched, 0);
-    const bool locked = cash < 1500 * No && videos < 10 * No;
+    const bool locked = cash < 1500 * no && videos < 10 * no;
     set_showing(Lock, locked);
     set_showing(GarageObj, true);
     set_showing(VehicleSelectionPanel, true);
@@ -74,10 +76,10 @@ void canvas_handler::OpenGarage(int No) {
         return;
     }
     set_showing(SelectPlayerBtn, false);
-    animate(PriceTxt, "Get " + std::to_string(1500 * No) + " $ to unlock");
+    animate(PriceTxt, "Get " + std::to_string(1500 * no) + " $ to unlock");
     set_text(VideosToWatch, "Watch " + std::to_string(No) + "0 videos to unlock");
     set_text(VideosWatched, std::to_string(videos) + "/" + std::to_string(No) + "0");
-    ValueToMinus = static_cast<float>(videos) / static_cast<float>(10 * No);
+    ValueToMinus = static_cast<float>(videos) / static_cast<float>(10 * no);
     set_fill(VideosFillImg, ValueToMinus);
 }
 

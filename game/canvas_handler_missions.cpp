@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/canvas_handler.h"
 #include "game/optional_components.h"
+#include "game/placement.h"
 #include "helicopter/helicopter_controller.h"
 
 namespace sky::game {
@@ -41,11 +42,8 @@ void canvas_handler::GoToMission(int no) {
         Log::error("canvas_handler: no start marker " + std::to_string(no) + " in M_Assign_obj");
     } else if (Player) {
         // Only the placement changes; the body keeps its velocity, engine and controls.
-        Transform& t = Player->transform();
-        t.set_position(marker + Vec3(0, 0, -25));
-        Vec3 d = marker - t.position();
-        d.y = 0;
-        if (glm::length(d) > 1e-4f) t.set_rotation(quat_look_rotation(d, vec3_up));
+        Player->transform().set_position(marker + behind_marker);
+        face_level(*Player, marker);
     }
     invoke("DummyLoadingOff", 3);
 }

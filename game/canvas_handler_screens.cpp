@@ -1,7 +1,5 @@
 // The screens of canvas_handler: main menu, play and the loading cover, pause, the quit prompt,
 // the sound switch, the back key and the rate-us popup.
-#include <algorithm>
-
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -11,23 +9,13 @@
 #include "engine/services/url_opener.h"
 #include "game/canvas_handler.h"
 #include "game/optional_components.h"
+#include "game/placement.h"
 #include "game/stored_keys.h"
 #include "helicopter/follow_target_camera.h"
 #include "helicopter/helicopter_controller.h"
 #include "platform/minimap.h"
 
 namespace sky::game {
-namespace {
-
-// Turns the helicopter toward a point without tipping it: only its heading changes.
-void face_level(GameObject& object, const Vec3& point) {
-    Vec3 d = point - object.transform().position();
-    d.y = 0;
-    if (glm::length(d) < 1e-4f) return;
-    object.transform().set_rotation(quat_look_rotation(d, vec3_up));
-}
-
-}  // namespace
 
 void canvas_handler::Home() {
     engine().time().set_time_scale(1);
@@ -75,7 +63,7 @@ void canvas_handler::Play() {
         Log::error("canvas_handler: no start marker " + std::to_string(k) + " in M_Assign_obj; starting at marker 0");
         marker_position(0, marker);
     }
-    Vec3 spawn = marker + Vec3(0, 0, -25);
+    Vec3 spawn = marker + behind_marker;
     if (position_to_creat) position_to_creat->transform().set_position(spawn);
     lookatastart = marker;
 
@@ -178,6 +166,15 @@ void canvas_handler::BackKey() {
     else if (showing(Missions_Panel)) CloseMissionsPanel();
     else if (showing(M_failed_Panel) || showing(M_complete_Panel)) Continue();
     else if (!showing(LoadingPanel)) Quit();
+}
+
+void canvas_handler::ShortcutKeys() {
+    const Keyboard& keys = engine().keyboard();
+    // Pause as the HUD's pause button does: only in flight, or to resume.
+    if (!PauseKey.empty() && keys.went_down(PauseKey) &&
+        (showing(Pause_Panel) || (showing(GamePlay) && !showing(Quit_Panel))))
+        Pause_Resume();
+    if (!SoundKey.empty() && keys.went_down(SoundKey)) SoundSetting();
 }
 
 void canvas_handler::Rate_us_popup() {

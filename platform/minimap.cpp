@@ -101,6 +101,11 @@ void Minimap::update_marker(float heading) {
     paint_arrow(*arrow_, heading, marker_color);
 }
 
+void Minimap::start() {
+    find_images();
+    repaint();
+}
+
 void Minimap::late_update() {
     if (!target) return;
     const Transform& t = target->transform();

@@ -1,9 +1,11 @@
 #pragma once
 // A minimap: follows a target object and draws a top-down map of the city around it onto a UI
-// canvas. The map is painted once from the scene's static colliders (ground, water, trees and
-// buildings shaded by height); each frame the map image shows the part of it around the target
-// and the marker image points the target's heading. Tracking never stops; the drawing is
-// switched by enabling or disabling the canvas that holds the images.
+// canvas. The map is painted once, when the component starts (under the scene load, so flight
+// never waits for it), from the scene's static geometry seen from above: flat surfaces with
+// their textures, volumes in their colour, lighter the taller they are. Each frame the map
+// image shows the part around the target and the marker image points the target's heading.
+// Tracking never stops; the drawing is switched by enabling or disabling the canvas that holds
+// the images.
 #include <memory>
 
 #include "engine/reflect/type_builder.h"
@@ -46,6 +48,7 @@ public:
     // The map texel (x right, y down from the top) under a world point.
     Vec2 texel_of(const Vec3& world) const;
 
+    void start() override;
     void late_update() override;
     static void declare(TypeBuilder<Minimap>& t);
 

@@ -9,12 +9,19 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 
 namespace sky::platform {
 namespace {
+
+// Surfaces thinner than this are drawn with their texture; taller things are volumes, whose
+// texture (a facade) says nothing seen from above.
+constexpr float flat_height = 1.5f;
+// Rising less than this above the lowest ground, a block reads as paving.
+constexpr float kerb_height = 0.6f;
 
 FootprintKind kind_of(const GameObject& o) {
     if (o.compare_tag("Ground")) return FootprintKind::Ground;
@@ -23,22 +30,43 @@ FootprintKind kind_of(const GameObject& o) {
     return FootprintKind::Building;
 }
 
+using TextureMeans = std::unordered_map<const Texture*, Color>;
+
+// The mean colour of a texture: how a textured volume looks from far above.
+Color mean_color(const Texture& t, TextureMeans& cache) {
+    if (auto it = cache.find(&t); it != cache.end()) return it->second;
+    const auto& px = t.pixels();
+    double sum[3] = {0, 0, 0};
+    std::size_t n = 0;
+    const std::size_t stride = 4 * std::max<std::size_t>(1, px.size() / 4 / 4096);  // a few thousand samples do
+    for (std::size_t i = 0; i + 3 < px.size(); i += stride, ++n)
+        for (int c = 0; c < 3; ++c) sum[c] += px[i + c];
+    Color mean{1, 1, 1, 1};
+    if (n)
+        mean = {static_cast<float>(sum[0] / n / 255), static_cast<float>(sum[1] / n / 255),
+                static_cast<float>(sum[2] / n / 255), 1};
+    cache.emplace(&t, mean);
+    return mean;
+}
+
 // The collider's box in its object's frame; false for shapes the map leaves out.
-bool local_box(const Collider& c, Vec3& center, Vec3& half) {
+bool collider_box(const Collider& c, Vec3& center, Vec3& half, bool& round) {
     center = c.center();
+    round = false;
     if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
         half = b->size() * 0.5f;
         return true;
     }
+    round = true;
     if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
         half = Vec3(s->radius());
         return true;
     }
     if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        half = Vec3(std::max(cap->radius(), cap->height() * 0.5f));
-        half.x = half.z = cap->radius();
+        half = Vec3(cap->radius(), std::max(cap->radius(), cap->height() * 0.5f), cap->radius());
         return true;
     }
+    round = false;
     if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
         if (m->vertices().empty()) return false;
         Vec3 lo = m->vertices().front(), hi = lo;
@@ -53,67 +81,73 @@ bool local_box(const Collider& c, Vec3& center, Vec3& half) {
     return false;
 }
 
-// The mean colour of a texture, so a textured street or lawn keeps its look on the map.
-using TextureMeans = std::unordered_map<const Texture*, Color>;
-
-Color mean_color(const Texture& t, TextureMeans& cache) {
-    if (auto it = cache.find(&t); it != cache.end()) return it->second;
-    const auto& px = t.pixels();
-    double sum[3] = {0, 0, 0};
-    std::size_t n = 0;
-    const std::size_t stride = 4 * std::max<std::size_t>(1, px.size() / 4 / 4096);  // a few thousand samples do
-    for (std::size_t i = 0; i + 3 < px.size(); i += stride, ++n)
-        for (int c = 0; c < 3; ++c) sum[c] += px[i + c];
-    Color mean{1, 1, 1, 1};
-    if (n) mean = {static_cast<float>(sum[0] / n / 255), static_cast<float>(sum[1] / n / 255), static_cast<float>(sum[2] / n / 255), 1};
-    cache.emplace(&t, mean);
-    return mean;
+// Places the footprint's box in the world: bounds, heights, axis scales.
+void place(Footprint& f, const Mat4& m) {
+    f.world_to_local = glm::inverse(m);
+    f.axis_scale = Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+    f.center_y = Vec3(m * Vec4(f.local_center, 1)).y;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner = f.local_center + f.half_size * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        Vec3 w = Vec3(m * Vec4(corner, 1));
+        if (i == 0) {
+            f.min = f.max = Vec2(w.x, w.z);
+            f.top = f.bottom = w.y;
+        }
+        f.min = glm::min(f.min, Vec2(w.x, w.z));
+        f.max = glm::max(f.max, Vec2(w.x, w.z));
+        f.top = std::max(f.top, w.y);
+        f.bottom = std::min(f.bottom, w.y);
+    }
 }
 
-void collect(const GameObject& o, std::vector<Footprint>& out, TextureMeans& means) {
-    if (!o.active_in_hierarchy()) return;
-    for (const auto& comp : o.components()) {
-        auto* c = dynamic_cast<const Collider*>(comp.get());
-        if (!c || !c->enabled() || c->attached_rigidbody()) continue;
-        FootprintKind kind = kind_of(o);
-        if (c->is_trigger() && kind != FootprintKind::Tree) continue;
-        Footprint f;
-        f.kind = kind;
-        if (!local_box(*c, f.local_center, f.half_size)) continue;
-        Mat4 m = o.transform().local_to_world();
-        f.world_to_local = glm::inverse(m);
-        f.axis_scale = Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
-        f.center_y = Vec3(m * Vec4(f.local_center, 1)).y;
-        bool first = true;
-        for (int i = 0; i < 8; ++i) {
-            Vec3 corner = f.local_center + f.half_size * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-            Vec3 w = Vec3(m * Vec4(corner, 1));
-            if (first) {
-                f.min = f.max = Vec2(w.x, w.z);
-                f.top = w.y;
-                first = false;
-            }
-            f.min = glm::min(f.min, Vec2(w.x, w.z));
-            f.max = glm::max(f.max, Vec2(w.x, w.z));
-            f.top = std::max(f.top, w.y);
+bool from_renderer(const GameObject& o, const MeshRenderer& r, TextureMeans& means, Footprint& f) {
+    const Material& m = r.material();
+    if (m.transparent()) return false;  // glows, beams and halos
+    f.kind = kind_of(o);
+    PrimitiveMesh shape = r.mesh();
+    f.round = shape != PrimitiveMesh::Box && shape != PrimitiveMesh::Plane;
+    const Bounds& b = primitive_mesh(shape).bounds;
+    f.local_center = b.center();
+    f.half_size = glm::max(b.extents(), Vec3(1e-3f));
+    place(f, o.transform().local_to_world());
+    Color c = m.color();
+    if (m.main_texture()) {
+        if (!f.round && f.top - f.bottom < flat_height) {
+            f.texture = m.main_texture();
+            f.uv_scale = m.main_texture_scale();
+            f.uv_offset = m.main_texture_offset();
+        } else {
+            Color t = mean_color(*m.main_texture(), means);
+            c = {c.r * t.r, c.g * t.g, c.b * t.b, 1};
         }
-        // Plain white is what a renderer without a material draws; the height shading reads better.
-        if (auto* r = o.get_component<MeshRenderer>(); r && r->enabled()) {
-            const Material& m = r->material();
-            Color c = m.color();
-            if (m.main_texture()) {
-                Color t = mean_color(*m.main_texture(), means);
-                c = {c.r * t.r, c.g * t.g, c.b * t.b, 1};
-            }
-            if (c != Color{}) {
-                f.has_color = true;
-                f.color = c;
-                f.color.a = 1;
-            }
-        }
-        out.push_back(f);
     }
-    for (std::size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), out, means);
+    // Plain white is what a renderer without a material draws; the height shading reads better.
+    f.has_color = f.texture || c != Color{};
+    f.color = {c.r, c.g, c.b, 1};
+    return true;
+}
+
+void collect(const GameObject& o, std::vector<Footprint>& out, TextureMeans& means, bool moving) {
+    if (!o.active_in_hierarchy()) return;
+    moving = moving || o.get_component<Rigidbody>() != nullptr;  // bodies move; the map is made once
+    const MeshRenderer* renderer = o.get_component<MeshRenderer>();
+    if (renderer && !renderer->enabled()) renderer = nullptr;
+    if (!moving && renderer) {
+        Footprint f;
+        if (from_renderer(o, *renderer, means, f)) out.push_back(std::move(f));
+    } else if (!moving) {
+        for (const auto& comp : o.components()) {
+            auto* c = dynamic_cast<const Collider*>(comp.get());
+            if (!c || !c->enabled()) continue;
+            Footprint f;
+            f.kind = kind_of(o);
+            if (c->is_trigger() && f.kind != FootprintKind::Tree) continue;
+            if (!collider_box(*c, f.local_center, f.half_size, f.round)) continue;
+            place(f, o.transform().local_to_world());
+            out.push_back(std::move(f));
+        }
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), out, means, moving);
 }
 
 Color mix(Color a, Color b, float t) {
@@ -133,14 +167,30 @@ void put(Texture& t, int x, int y, Color c) {
     px[i + 3] = byte(c.a);
 }
 
-int draw_order(FootprintKind k) {
-    switch (k) {
-        case FootprintKind::Ground: return 0;
-        case FootprintKind::Water: return 1;
-        case FootprintKind::Building: return 2;
-        case FootprintKind::Tree: return 3;
+// The texture's colour at uv (0, 0 at the bottom left), repeating.
+Color sample(const Texture& t, Vec2 uv) {
+    float u = uv.x - std::floor(uv.x), v = uv.y - std::floor(uv.y);
+    int x = std::clamp(static_cast<int>(u * t.width()), 0, t.width() - 1);
+    int y = std::clamp(static_cast<int>((1 - v) * t.height()), 0, t.height() - 1);
+    const auto* p = &t.pixels()[(static_cast<std::size_t>(y) * t.width() + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+}
+
+Color fill_of(const Footprint& f, const MapColors& colors, float base, float tallest) {
+    Color fill = colors.ground;
+    float rise = f.top - base;
+    switch (f.kind) {
+        case FootprintKind::Ground: fill = colors.ground; break;
+        case FootprintKind::Water: fill = colors.water; break;
+        case FootprintKind::Tree: fill = colors.tree; break;
+        case FootprintKind::Building: fill = rise < kerb_height ? colors.low : mix(colors.low, colors.high, rise / tallest); break;
     }
-    return 2;
+    if (f.has_color) {
+        fill = f.color;
+        // Taller blocks read lighter, as if lit from above.
+        if (f.kind == FootprintKind::Building && rise >= kerb_height) fill = mix(fill, colors.high, 0.2f + 0.35f * rise / tallest);
+    }
+    return fill;
 }
 
 }  // namespace
@@ -148,7 +198,7 @@ int draw_order(FootprintKind k) {
 std::vector<Footprint> collect_footprints(Engine& engine) {
     std::vector<Footprint> out;
     TextureMeans means;
-    for (const auto& root : engine.scene().roots()) collect(*root, out, means);
+    for (const auto& root : engine.scene().roots()) collect(*root, out, means, false);
     return out;
 }
 
@@ -162,43 +212,25 @@ std::shared_ptr<Texture> paint_map(const std::vector<Footprint>& input, Vec2 are
     auto tex = Texture::blank(w, h, scaled(colors.ground, 0.8f), "minimap");
     tex->repeat = false;
 
-    std::vector<Footprint> prints = input;
-    std::stable_sort(prints.begin(), prints.end(), [](const Footprint& a, const Footprint& b) {
-        if (draw_order(a.kind) != draw_order(b.kind)) return draw_order(a.kind) < draw_order(b.kind);
-        return a.top < b.top;
-    });
-    // Buildings are shaded by how far they rise above the lowest ground.
+    // Seen from above, the higher surface hides the lower one.
+    std::vector<const Footprint*> prints;
+    for (const auto& f : input) prints.push_back(&f);
+    std::stable_sort(prints.begin(), prints.end(), [](const Footprint* a, const Footprint* b) { return a->top < b->top; });
     float base = 0, tallest = 1;
     bool have_ground = false;
-    for (const auto& f : prints)
-        if (f.kind == FootprintKind::Ground) {
-            base = have_ground ? std::min(base, f.top) : f.top;
+    for (const auto* f : prints)
+        if (f->kind == FootprintKind::Ground) {
+            base = have_ground ? std::min(base, f->top) : f->top;
             have_ground = true;
         }
-    for (const auto& f : prints)
-        if (f.kind == FootprintKind::Building) tallest = std::max(tallest, f.top - base);
+    for (const auto* f : prints)
+        if (f->kind == FootprintKind::Building) tallest = std::max(tallest, f->top - base);
 
     const float rim = 1.2f * per_texel;  // a darker edge makes blocks read as blocks
-    for (const auto& f : prints) {
-        Color fill = colors.ground;
-        switch (f.kind) {
-            case FootprintKind::Ground: fill = colors.ground; break;
-            case FootprintKind::Water: fill = colors.water; break;
-            case FootprintKind::Tree: fill = colors.tree; break;
-            case FootprintKind::Building: {
-                float rise = f.top - base;
-                // Kerbs and roads barely above the ground read as paving.
-                fill = rise < 0.6f ? colors.low : mix(colors.low, colors.high, rise / tallest);
-                break;
-            }
-        }
-        if (f.has_color) {
-            fill = f.color;
-            // Taller blocks read lighter, as if lit from above.
-            if (f.kind == FootprintKind::Building && f.top - base >= 0.6f)
-                fill = mix(fill, colors.high, 0.35f * (f.top - base) / tallest);
-        }
-        bool edged = f.kind == FootprintKind::Building && f.top - base >= 0.6f;
+    for (const Footprint* fp : prints) {
+        const Footprint& f = *fp;
+        const Color fill = fill_of(f, colors, base, tallest);
+        const bool edged = f.kind == FootprintKind::Building && f.top - base >= kerb_height && !f.texture;
         int x0 = std::max(0, static_cast<int>(std::floor((f.min.x - area_min.x) / per_texel)));
         int x1 = std::min(w - 1, static_cast<int>(std::ceil((f.max.x - area_min.x) / per_texel)));
         int y0 = std::max(0, static_cast<int>(std::floor((area_max.y - f.max.y) / per_texel)));
@@ -209,13 +241,20 @@ std::shared_ptr<Texture> paint_map(const std::vector<Footprint>& input, Vec2 are
                 Vec3 local = Vec3(f.world_to_local * Vec4(world, 1)) - f.local_center;
                 float dx = f.half_size.x - std::abs(local.x), dz = f.half_size.z - std::abs(local.z);
                 if (dx < 0 || dz < 0) continue;
-                if (f.kind == FootprintKind::Tree) {
-                    // Round crowns.
-                    float rx = local.x / std::max(f.half_size.x, 1e-3f), rz = local.z / std::max(f.half_size.z, 1e-3f);
+                if (f.round) {
+                    float rx = local.x / f.half_size.x, rz = local.z / f.half_size.z;
                     if (rx * rx + rz * rz > 1) continue;
                 }
-                bool on_rim = edged && std::min(dx * f.axis_scale.x, dz * f.axis_scale.z) < rim;
-                put(*tex, x, y, on_rim ? scaled(fill, 0.72f) : fill);
+                Color c = fill;
+                if (f.texture) {
+                    // The top face's u runs along local +X and v along +Z, from the corner.
+                    Vec2 uv((local.x / f.half_size.x + 1) * 0.5f, (local.z / f.half_size.z + 1) * 0.5f);
+                    Color t = sample(*f.texture, uv * f.uv_scale + f.uv_offset);
+                    c = {t.r * f.color.r, t.g * f.color.g, t.b * f.color.b, 1};
+                } else if (edged && std::min(dx * f.axis_scale.x, dz * f.axis_scale.z) < rim) {
+                    c = scaled(fill, 0.72f);
+                }
+                put(*tex, x, y, c);
             }
         }
     }
@@ -236,20 +275,23 @@ void paint_arrow(Texture& t, float heading_degrees, Color color) {
         float e0 = edge(a, b, q), e1 = edge(b, cc, q), e2 = edge(cc, a, q);
         return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
     };
+    auto in_arrow = [&](Vec2 q) { return in_tri(tip, left, notch, q) || in_tri(tip, notch, right, q); };
     const Color outline{0.1f, 0.1f, 0.1f, 1};
     for (int y = 0; y < t.height(); ++y) {
         for (int x = 0; x < t.width(); ++x) {
-            // Four samples a texel smooth the edges.
+            // Four samples a texel smooth the edges; a slightly grown arrow behind gives the outline.
             int inside = 0, near = 0;
             for (int s = 0; s < 4; ++s) {
                 Vec2 q(x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1));
-                if (in_tri(tip, left, notch, q) || in_tri(tip, notch, right, q)) ++inside;
-                Vec2 grown = c + (q - c) * 0.85f;
-                if (in_tri(tip, left, notch, grown) || in_tri(tip, notch, right, grown)) ++near;
+                inside += in_arrow(q);
+                near += in_arrow(c + (q - c) * 0.85f);
             }
             Color px{0, 0, 0, 0};
             if (near) px = {outline.r, outline.g, outline.b, near / 4.0f};
-            if (inside) px = mix(px, color, inside / 4.0f), px.a = std::max(px.a, inside / 4.0f);
+            if (inside) {
+                px = mix(px, color, inside / 4.0f);
+                px.a = std::max(px.a, inside / 4.0f);
+            }
             put(t, x, y, px);
         }
     }

@@ -12,7 +12,11 @@ using nlohmann::json;
 
 struct AppRun : ::testing::Test {
     TempDir dir;
-    std::vector<std::string> base() { return {"--headless", "--data-dir", (dir / "data").string()}; }
+    // The demo scene: small and steady, so these runs test the program rather than the game.
+    // A later --scene on the line wins.
+    std::vector<std::string> base() {
+        return {"--headless", "--data-dir", (dir / "data").string(), "--scene", "scenes/demo.json"};
+    }
     ProgramResult run(std::vector<std::string> extra) {
         auto args = base();
         args.insert(args.end(), extra.begin(), extra.end());

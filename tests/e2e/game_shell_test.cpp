@@ -68,7 +68,10 @@ TEST_F(GameShell, MenuGaragePlayAndFreeFlight) {
         "7.3 click GamePlay/Pause_Resume\n"
         "7.6 state paused.json\n"
         "7.8 click Pause_Panel/Pause_Resume\n"
-        "8.2 quit\n");
+        "8.0 tap P\n"
+        "8.2 state key_paused.json\n"
+        "8.4 tap P\n"
+        "8.6 quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
     json menu = report("menu.json");
@@ -124,6 +127,10 @@ TEST_F(GameShell, MenuGaragePlayAndFreeFlight) {
     EXPECT_EQ(paused["time_scale"], 0.0);
     EXPECT_EQ(paused["listener_volume"], 0.0);
 
+    json key_paused = report("key_paused.json");
+    EXPECT_NE(showing(key_paused, "/Pause_Panel"), nullptr) << "P pauses like the HUD button";
+    EXPECT_EQ(key_paused["time_scale"], 0.0);
+
     json end = report("end.json");
     EXPECT_EQ(end["time_scale"], 1.0);
     EXPECT_EQ(end["listener_volume"], 1.0);
@@ -134,7 +141,9 @@ TEST_F(GameShell, MenuGaragePlayAndFreeFlight) {
 TEST_F(GameShell, SoundSwitchAndStoredProgressCarryOverToTheNextRun) {
     ProgramResult r = run(
         "0.3 click SoundSetting\n"
-        "0.5 quit\n");
+        "0.4 tap M\n"
+        "0.5 tap M\n"
+        "0.6 quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     json first = report("end.json");
     EXPECT_EQ(first["store"]["AudioVolume"], 0);

@@ -159,6 +159,34 @@ TEST_F(Screens, PauseSilencesAndResumeRestoresTheStoredVolume) {
     }
 }
 
+TEST_F(Screens, DesktopKeysPauseInFlightAndSwitchTheSound) {
+    begin();
+    auto tap = [&](const char* key) {
+        engine.keyboard().press(key);
+        step();
+        engine.keyboard().release(key);
+        step();
+    };
+    tap("P");
+    EXPECT_FALSE(on("Pause_Panel")) << "no pause on the main menu";
+    fly();
+    tap("P");
+    EXPECT_TRUE(on("Pause_Panel"));
+    EXPECT_EQ(time_scale(), 0.0f);
+    tap("P");
+    EXPECT_FALSE(on("Pause_Panel"));
+    EXPECT_EQ(time_scale(), 1.0f);
+    ch->Quit();
+    tap("P");
+    EXPECT_FALSE(on("Pause_Panel")) << "not under the quit prompt";
+    ch->Quit();
+    tap("M");
+    EXPECT_EQ(stored(keys::AudioVolume, 1), 0);
+    EXPECT_EQ(listener(), 0.0f);
+    tap("M");
+    EXPECT_EQ(stored(keys::AudioVolume, 0), 1);
+}
+
 TEST_F(Screens, SoundSwitchFlipsTheStoredSetting) {
     begin();
     struct Case {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/png_file.h"
 #include "engine/render/texture.h"
@@ -143,6 +144,41 @@ TEST_F(Map, PaintsStaticGeometryFromAboveAndCentresOnTheTarget) {
     }
 }
 
+TEST_F(Map, DrawsWhatRenderersShowFromAbove) {
+    // A street plane textured half red (west), half blue (east); a green block on it.
+    auto tex = Texture::blank(2, 1, {1, 0, 0, 1});
+    tex->edit_pixels()[4] = 0, tex->edit_pixels()[6] = 255;
+    auto street = std::make_shared<Material>("street");
+    street->set_main_texture(tex);
+    auto green = std::make_shared<Material>("green");
+    green->set_color({0.1f, 0.8f, 0.1f, 1});
+    auto glow = std::make_shared<Material>("glow");
+    glow->set_color({1, 1, 0, 0.3f});
+    glow->set_transparent(true);
+    auto renderer = [&](const char* name, Vec3 at, Vec3 scale, PrimitiveMesh mesh, std::shared_ptr<Material> m) -> GameObject& {
+        GameObject& o = engine.create_object(name);
+        o.transform().set_position(at);
+        o.transform().set_local_scale(scale);
+        auto& r = o.add_component<MeshRenderer>();
+        r.set_mesh(mesh);
+        r.set_material(std::move(m));
+        return o;
+    };
+    renderer("Street", {0, 0, 0}, {1000, 1, 1000}, PrimitiveMesh::Plane, street);
+    renderer("Block", {0, 10, 0}, {100, 20, 100}, PrimitiveMesh::Box, green);
+    renderer("Beam", {300, 50, 0}, {40, 100, 40}, PrimitiveMesh::Cylinder, glow);
+    renderer("Crate", {-300, 1, 0}, {40, 2, 40}, PrimitiveMesh::Box, green).add_component<Rigidbody>();
+    frames(1);
+    ASSERT_NE(map->map_texture(), nullptr);
+    EXPECT_EQ(texel({-400, 0, 0}), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(texel({400, 0, 0}), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(texel({300, 0, 0}), texel({400, 0, 0})) << "see-through things are left out";
+    EXPECT_EQ(texel({-300, 0, 0}), texel({-400, 0, 0})) << "moving things are left out";
+    auto block = texel({0, 0, 0});
+    EXPECT_GT(block[1], 150);
+    EXPECT_LT(block[0], block[1]);
+}
+
 TEST_F(Map, TrackingGoesOnWhileTheDrawingIsOff) {
     block("Ground", {0, -0.5f, 0}, {1000, 1, 1000}, "Ground");
     GameObject& heli = engine.create_object("Heli");
@@ -151,7 +187,8 @@ TEST_F(Map, TrackingGoesOnWhileTheDrawingIsOff) {
     heli.transform().set_position({-50, 30, 70});
     frames(1);
     EXPECT_EQ(map->transform().position(), Vec3(-50, 30 + map->height, 70));
-    EXPECT_EQ(map->map_texture(), nullptr) << "nothing is painted while nothing shows";
+    EXPECT_NE(map->map_texture(), nullptr) << "painted when it starts";
+    EXPECT_EQ(map_image->uv_rect, Vec4(0, 0, 1, 1)) << "the hidden image is left alone";
     canvas->set_enabled(true);
     heli.transform().set_position({0, 30, 0});
     frames(1);

@@ -19,7 +19,7 @@ PARK_BLOCKS = [(2, 4), (7, 3), (5, 7), (3, 1)]
 GARAGE_BLOCK = (5, 0)
 GARAGE_TOWER = {'size': 52.0, 'floors': 12, 'style': 'white'}
 PLAZA_TOP = 0.3
-SKID_CLEARANCE = 0.04  # helicopter origin above its skids' lowest point
+SKID_CLEARANCE = 0.08  # helicopter origin above its skids: clear of the collision margin of what it stands on
 
 
 def block_center(i, j):
@@ -163,6 +163,11 @@ class City:
         quads = [(-1, -1), (1, -1), (-1, 1), (1, 1)]
         for n, (qx, qz) in enumerate(quads):
             if not rng.chance(0.55 + 0.35 * t):
+                # An empty lot: a small lawn, low enough to land on.
+                if rng.chance(0.6):
+                    lawn = self.m.get('city/lawn', color='#e6f0d8', texture='textures/city/grass.png', scale=(2.0, 2.0))
+                    kids.append(mesh('Lawn%d' % n, 'Box', lawn, pos=(cx + qx * LOT / 4, 0.08, cz + qz * LOT / 4),
+                                     scale=(LOT / 2 - 8, 0.16, LOT / 2 - 8), collider=True, tag='Ground'))
                 continue
             s = float(rng.randint(13, 19) * 2)
             sx, sz = s, float(max(22, min(40, round(s * rng.uniform(0.8, 1.2) / 2) * 2)))

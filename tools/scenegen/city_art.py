@@ -35,12 +35,26 @@ class Bitmap:
                 for k in range(3):
                     row[i + k] = int(row[i + k] * (1 - a) + rgb[k] * a)
 
-    def grain(self, amount, seed, scale=1):
-        """Adds value noise of +-amount to every pixel (blocky when scale > 1)."""
+    def grain(self, amount, seed, scale=1, smooth=False, period=None):
+        """Adds value noise of +-amount to every pixel: per texel, in blocks of `scale`, or smooth
+        blobs `scale` texels across (tiling when period, in lattice cells, divides the size)."""
+        cells = period or max(1, self.w // scale)
         for y in range(self.h):
             row = self.rows[y]
             for x in range(self.w):
-                n = int((hash_noise(x // scale, y // scale, seed) - 0.5) * 2 * amount)
+                if smooth:
+                    fx, fy = x / scale, y / scale
+                    ix, iy = int(fx), int(fy)
+                    tx, ty = fx - ix, fy - iy
+                    tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+                    a = hash_noise(ix % cells, iy % cells, seed)
+                    b = hash_noise((ix + 1) % cells, iy % cells, seed)
+                    c = hash_noise(ix % cells, (iy + 1) % cells, seed)
+                    d = hash_noise((ix + 1) % cells, (iy + 1) % cells, seed)
+                    v = a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty
+                else:
+                    v = hash_noise(x // scale, y // scale, seed)
+                n = int((v - 0.5) * 2 * amount)
                 i = x * 4
                 for k in range(3):
                     v = row[i + k] + n
@@ -159,8 +173,8 @@ def plaza(path, size=512, plaza_m=92.0, spawn_back_m=25.0):
 def park(path, size=512, park_m=92.0):
     px = size / park_m
     b = Bitmap(size, size, rgb('#5d8a3e'))
-    b.grain(14, 31, 3)
-    b.grain(6, 32)
+    b.grain(18, 31, 32, smooth=True)
+    b.grain(8, 32)
     path_w = 4 * px
     c = size / 2
     b.rect(c - path_w / 2, 0, c + path_w / 2, size, rgb('#c2b48f'))
@@ -170,17 +184,17 @@ def park(path, size=512, park_m=92.0):
         for x in range(size):
             r = b.rows[y][x * 4:x * 4 + 4]
             img.px[y][x] = [r[0] / 255, r[1] / 255, r[2] / 255, 1.0]
-    img.shape(sd_ring(c, c, 16 * px, 2 * px), hex_color('#c2b48f'))
-    img.shape(sd_circle(c, c, 8 * px), hex_color('#4f7fb0'))
-    img.shape(sd_ring(c, c, 8 * px, 0.5 * px), hex_color('#d8d2c0'))
+    # A paved square in the middle, where the park's pond lies.
+    img.shape(sd_round_rect(c - 18 * px, c - 18 * px, c + 18 * px, c + 18 * px, 2 * px), hex_color('#cdc2a2'))
+    img.shape(sd_round_rect(c - 16 * px, c - 16 * px, c + 16 * px, c + 16 * px, 1 * px), hex_color('#b9ad8c'))
     img.save(path)
 
 
 def grass(path, size=256):
     b = Bitmap(size, size, rgb('#6b8f47'))
-    b.grain(16, 41, 8)
-    b.grain(10, 42, 2)
-    b.grain(5, 43)
+    b.grain(22, 41, 32, smooth=True)
+    b.grain(10, 44, 8, smooth=True)
+    b.grain(7, 43)
     b.save(path)
 
 

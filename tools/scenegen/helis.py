@@ -43,7 +43,7 @@ class Heli:
         self.mat_body = mats.get('heli/%s_body' % n, color=spec['body'])
         self.mat_accent = mats.get('heli/%s_accent' % n, color=spec['accent'])
         self.mat_trim = mats.get('heli/%s_trim' % n, color=spec['trim'])
-        self.mat_glass = mats.get('heli/glass', color='#2a4a66')
+        self.mat_glass = mats.get('heli/glass', color='#4a7ca3')
         self.mat_metal = mats.get('heli/metal', color='#9aa1a8')
         self.mat_dark = mats.get('heli/dark_metal', color='#3a3f46')
         self.mat_blade = mats.get('heli/blade', color='#2b2e33')
@@ -79,18 +79,21 @@ class Heli:
         tail_end = tail_mid - tail_len / 2
         p = []
         cabin = self.s['cabin']
+        # The glass nose is a whole ellipsoid; the painted body, a little wider and set back,
+        # covers its rear, so the two meet along a clean, steep seam.
         if cabin in ('bubble', 'sleek'):
-            p.append(('Cabin', 'Sphere', self.mat_body, (0, cy, 0.1), (0, 0, 0), (Wd, H, L)))
-            p.append(('Belly', 'Sphere', self.mat_accent, (0, cy - 0.45, 0.1), (0, 0, 0), (Wd * 1.02, H * 0.45, L * 0.98)))
-            p.append(('Canopy', 'Sphere', self.mat_glass, (0, cy + 0.18, L * 0.22), (0, 0, 0), (Wd * 0.86, H * 0.74, L * 0.56)))
+            p.append(('Canopy', 'Sphere', self.mat_glass, (0, cy + 0.16, L * 0.17), (0, 0, 0), (Wd * 0.94, H * 0.84, L * 0.66)))
+            p.append(('Cabin', 'Sphere', self.mat_body, (0, cy, -L * 0.08), (0, 0, 0), (Wd, H, L * 0.86)))
+            p.append(('Chin', 'Sphere', self.mat_body, (0, cy - 0.34, L * 0.1), (0, 0, 0), (Wd * 0.96, H * 0.62, L * 0.78)))
+            p.append(('Belly', 'Sphere', self.mat_accent, (0, cy - 0.42, -L * 0.04), (0, 0, 0), (Wd * 1.03, H * 0.5, L * 0.9)))
         else:
-            p.append(('Cabin', 'Box', self.mat_body, (0, cy, -0.1), (0, 0, 0), (Wd, H, L * 0.78)))
-            p.append(('Nose', 'Sphere', self.mat_body, (0, cy - 0.05, L * 0.3), (0, 0, 0), (Wd, H * 0.96, L * 0.55)))
-            p.append(('Canopy', 'Sphere', self.mat_glass, (0, cy + 0.22, L * 0.36), (0, 0, 0), (Wd * 0.84, H * 0.66, L * 0.4)))
-            p.append(('Stripe', 'Box', self.mat_accent, (0, cy - 0.2, -0.1), (0, 0, 0), (Wd * 1.01, H * 0.18, L * 0.79)))
+            p.append(('Canopy', 'Sphere', self.mat_glass, (0, cy + 0.2, L * 0.2), (0, 0, 0), (Wd * 0.92, H * 0.8, L * 0.58)))
+            p.append(('Cabin', 'Capsule', self.mat_body, (0, cy, -L * 0.1), (90, 0, 0), (Wd, L * 0.42, H)))
+            p.append(('Chin', 'Sphere', self.mat_body, (0, cy - 0.3, L * 0.14), (0, 0, 0), (Wd * 0.95, H * 0.6, L * 0.72)))
+            p.append(('Stripe', 'Capsule', self.mat_accent, (0, cy - 0.28, -L * 0.1), (90, 0, 0), (Wd * 1.03, L * 0.41, H * 0.28)))
             for side in (-1, 1):
                 p.append(('Window%s' % ('L' if side < 0 else 'R'), 'Box', self.mat_glass,
-                          (side * Wd * 0.505, cy + 0.25, -0.35), (0, 0, 0), (0.02, H * 0.3, L * 0.34)))
+                          (side * Wd * 0.49, cy + 0.28, -L * 0.12), (0, 0, 0), (0.06, H * 0.28, L * 0.3)))
         p.append(('RearFairing', 'Sphere', self.mat_body, (0, cy + 0.05, -L * 0.33), (0, 0, 0), (Wd * 0.72, H * 0.72, L * 0.55)))
         p.append(('Engine', 'Box', self.mat_trim, (0, cy + H * 0.5 + 0.12, -0.45), (0, 0, 0), (Wd * 0.48, 0.5, L * 0.42)))
         p.append(('EngineCowl', 'Sphere', self.mat_body, (0, cy + H * 0.5 + 0.08, 0.0), (0, 0, 0), (Wd * 0.5, 0.55, L * 0.34)))
@@ -133,7 +136,8 @@ class Heli:
         n = self.s['blades']
         blades = []
         for b in range(n):
-            a = 360.0 * b / n
+            # Set off the nose line so that standing blades read from the chase view.
+            a = 360.0 * b / n + 30.0
             rad = math.radians(a)
             if display:
                 pos = (0, -math.sin(rad) * radius / 2, math.cos(rad) * radius / 2)

@@ -4,7 +4,8 @@
     python3 tools/scenegen/scenegen.py            # from anywhere; writes into assets/
 
 Output (committed, so the build never needs Python):
-    assets/scenes/game.json            the game scene: city, markers, camera rig, controller, canvas
+    assets/scenes/game.json            the game scene: city, markers, camera rig, controller, canvas,
+                                       and the objects other generators leave in scenes/fragments/
     assets/templates/heli_*.json       flight templates of the four helicopters
     assets/templates/debris_*.json     their crash debris
     assets/materials/{city,heli,fx}/   shared materials
@@ -14,6 +15,7 @@ Output (committed, so the build never needs Python):
 Standard library only; the output is the same byte for byte on every run. Rerun it after
 changing anything here, and commit what changed.
 """
+import json
 import os
 import shutil
 import sys
@@ -23,7 +25,7 @@ sys.path.insert(0, HERE)
 
 import city_art  # noqa: E402
 import ui_art  # noqa: E402
-from city import City, garage_roof  # noqa: E402
+from city import SKID_CLEARANCE, City, garage_roof  # noqa: E402
 from helis import HELIS, Heli  # noqa: E402
 from nodes import Materials, comp, mesh, obj, write_json  # noqa: E402
 from ui_tree import MISSION_KINDS, CanvasBuilder, collect_fields  # noqa: E402
@@ -58,7 +60,7 @@ def game_controller(fields, markers, templates):
 def camera_rig():
     # The rig follows the helicopter onto its position; the camera sits behind and above it.
     # Until the first flight it frames the skyline from the south for the main menu.
-    return obj('MainCamera', pos=(30, 62, -700), comps=[
+    return obj('MainCamera', pos=(-170, 72, -650), rot=(0, 14, 0), comps=[
         comp('FollowTargetCamera', PositionFolowForce=5.0, RotationFolowForce=5.0),
         comp('AudioSource', volume=1.0)], children=[
         obj('ChaseCamera', tag='MainCamera', pos=(0, 6.5, -15.5), rot=(13, 0, 0), comps=[
@@ -96,10 +98,42 @@ def garage(mats, helis):
     kids.append(mesh('SockPole', 'Cylinder', post, pos=(20, 3, 20), scale=(0.16, 3, 0.16)))
     kids.append(mesh('Sock', 'Cone', sock, pos=(20, 5.6, 18.9), rot=(-80, 0, 0), scale=(0.9, 2.2, 0.9)))
     for h in helis:
-        kids.append(h.display_model('Dummy_%s' % h.s['name'], (0, 0.34, 0), 215))
-    kids.append(obj('GarageCamera', pos=(-1.6, 4.6, -12.8), rot=(11.5, 7.0, 0), comps=[
-        comp('Camera', field_of_view=46.0, near_clip=0.3, far_clip=2600.0, depth=1.0, clear_color=SKY)]))
+        # Bigger helicopters stand further back, so each fills the view about the same.
+        back = (h.k - 1.0) * 14.0
+        kids.append(h.display_model('Dummy_%s' % h.s['name'], (0, 0.3 + SKID_CLEARANCE, back), 215))
+    kids.append(obj('GarageCamera', pos=(-1.8, 4.8, -13.6), rot=(11.5, 7.0, 0), comps=[
+        comp('Camera', field_of_view=48.0, near_clip=0.3, far_clip=2600.0, depth=1.0, clear_color=SKY)]))
     return obj('GarageObj', pos=(x, y, z), active=False, children=kids)
+
+
+BUILTIN_LAYERS = {'Default', 'TransparentFX', 'Ignore Raycast', 'Water', 'UI'}
+FIRST_FREE_LAYER = 8
+
+
+def fragments(root):
+    """Objects that other generators leave for the game scene in scenes/fragments/ (a list of
+    objects, or {"objects": [...]}), in file-name order, and the layer table they need: each layer
+    name the engine does not know gets the next free number from 8, in order of first use."""
+    folder = os.path.join(root, 'scenes', 'fragments')
+    objects, layers = [], {}
+    if not os.path.isdir(folder):
+        return objects, layers
+    def scan(o):
+        name = o.get('layer')
+        if isinstance(name, str) and name not in BUILTIN_LAYERS and name not in layers.values():
+            layers[str(FIRST_FREE_LAYER + len(layers))] = name
+        for c in o.get('children', []):
+            scan(c)
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.json'):
+            continue
+        with open(os.path.join(folder, name)) as f:
+            data = json.load(f)
+        items = data['objects'] if isinstance(data, dict) else data
+        for o in items:
+            scan(o)
+        objects.extend(items)
+    return objects, layers
 
 
 def clean(root):
@@ -142,15 +176,18 @@ def main():
 
     canvas = CanvasBuilder(sprites).build()
     fields = collect_fields(canvas)
-    x, _, z = city.marker_position(1)
+    x, y, z = city.marker_position(1)
     objects = [game_controller(fields, city.markers, templates), camera_rig()] + environment()
-    objects.append(obj('SpawnPoint', pos=(x, 0.34, z - 25)))
+    objects.append(obj('SpawnPoint', pos=(x, y, z - 25)))
     objects += city_objects
     objects.append(garage(mats, helis))
+    extra, layers = fragments(root)
+    objects += extra
     objects.append(canvas)
-    write_json(os.path.join(root, 'scenes', 'game.json'), {'objects': objects})
-    print('scenegen: %d buildings, %d materials, %d UI sprites, %d fields wired'
-          % (city.buildings, len(mats.made), len(sprites.made), len(fields)))
+    scene = {'layers': layers, 'objects': objects} if layers else {'objects': objects}
+    write_json(os.path.join(root, 'scenes', 'game.json'), scene)
+    print('scenegen: %d buildings, %d materials, %d UI sprites, %d fields wired, %d fragment objects'
+          % (city.buildings, len(mats.made), len(sprites.made), len(fields), len(extra)))
 
 
 if __name__ == '__main__':

@@ -111,11 +111,12 @@ class CanvasBuilder:
             text('Heading', rect(pos=(0, 112), size=(320, 30)), 'PERFORMANCE', 20, TEAL),
             image('HeadingLine', rect(pos=(0, 92), size=(312, 2)), None, '#5cc3f040'),
             text('SpeedLabel', rect(pos=(-76, 62), size=(160, 36)), 'SPEED', 21, MUTED, 'MiddleLeft'),
-            text('SpeedStat', rect(pos=(36, 62), size=(120, 46)), '60', 38, WHITE, 'MiddleRight', field='SpeedStat'),
+            text('SpeedStat', rect(pos=(26, 62), size=(150, 46)), '60', 38, WHITE, 'MiddleRight', False, field='SpeedStat'),
             text('SpeedUnit', rect(pos=(132, 58), size=(56, 30)), 'km/h', 17, MUTED, 'MiddleLeft'),
             k.bar('SpeedBar', (0.5, 0.5), (0, 24), (312, 18), 'bar_cyan', 0.3, field='SpeedStatImg'),
             text('EngineLabel', rect(pos=(-76, -30), size=(160, 36)), 'ENGINE', 21, MUTED, 'MiddleLeft'),
-            text('EngineStat', rect(pos=(36, -30), size=(120, 46)), '7500', 38, WHITE, 'MiddleRight', field='EngineStat'),
+            text('EngineStat', rect(pos=(26, -30), size=(150, 46)), '7500', 38, WHITE, 'MiddleRight', False,
+                 field='EngineStat'),
             text('EngineUnit', rect(pos=(132, -34), size=(56, 30)), 'rpm', 17, MUTED, 'MiddleLeft'),
             k.bar('EngineBar', (0.5, 0.5), (0, -68), (312, 18), 'bar_gold', 0.341, field='EngineStatImg'),
             text('Hint', rect(pos=(0, -108), size=(320, 26)), 'Better engines climb faster', 16, MUTED),
@@ -147,7 +148,7 @@ class CanvasBuilder:
             k.button('Home', 'btn_dark', (0, 1), (24, -24), (64, 64), None, 'home', on_click=click('Home'),
                      pivot=(0, 1), icon_size=32),
             shadow_text('Title', rt_fields((0, 1), (106, -18), (420, 60), (0, 1)), 'GARAGE', 44, WHITE, 'MiddleLeft'),
-            shadow_text('Subtitle', rt_fields((0, 1), (108, -80), (420, 26), (0, 1)), 'Choose your helicopter', 19,
+            shadow_text('Subtitle', rt_fields((0, 1), (108, -84), (420, 26), (0, 1)), 'Choose your helicopter', 19,
                         MUTED, 'MiddleLeft'),
             self.cash_pill('TotalCashIncarSelection', 'TotalCashIncarSelection'),
             stats,
@@ -323,8 +324,8 @@ class CanvasBuilder:
             for n, (x, y, s) in enumerate(((-118, 96, 84), (0, 114, 108), (118, 96, 84))):
                 kids.append(image('StarShadow%d' % n, rect(pos=(x + 3, y - 4), size=(s, s)), icon('star'), '#00000066'))
                 kids.append(image('Star%d' % n, rect(pos=(x, y), size=(s, s)), icon('star'), GOLD))
-            kids.append(image('Coin', rect(pos=(-118, 6), size=(48, 48)), icon('coin')))
-            kids.append(text('cash_on_MC', rect(pos=(34, 6), size=(280, 54)), 'You won 600', 36, GOLD, 'MiddleLeft',
+            kids.append(image('Coin', rect(pos=(-152, 6), size=(48, 48)), icon('coin')))
+            kids.append(text('cash_on_MC', rect(pos=(36, 6), size=(280, 54)), 'You won 600', 36, GOLD, 'MiddleLeft',
                              False, field='cash_on_MC'))
             kids.append(text('Note', rect(pos=(0, -44), size=(540, 28)), 'Cash unlocks new helicopters in the garage',
                              19, MUTED))

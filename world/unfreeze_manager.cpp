@@ -1,0 +1,47 @@
+#include "world/unfreeze_manager.h"
+
+#include "engine/core/game_object.h"
+
+namespace sky {
+
+SKY_REGISTER_COMPONENT(UnfreezeManager)
+
+void UnfreezeManager::declare(TypeBuilder<UnfreezeManager>& t) {
+    t.field("UnfreezeRigidbodies", &UnfreezeManager::UnfreezeRigidbodies);
+    t.method("PopulateList", &UnfreezeManager::PopulateList);
+    t.method("HideAllPhysicalObjects", &UnfreezeManager::HideAllPhysicalObjects);
+    t.method("ShowAllPhysicalObjects", &UnfreezeManager::ShowAllPhysicalObjects);
+}
+
+void UnfreezeManager::awake() { Instance = this; }
+
+namespace {
+
+// Walks the own-active flags rather than active_in_hierarchy, so the list comes out the same
+// for a tree that is only loaded (the tool's case) as for one live in the scene.
+void collect(const GameObject& o, std::vector<Ref<UnfreezeOnCollision>>& out) {
+    for (UnfreezeOnCollision* p : o.get_components<UnfreezeOnCollision>()) out.emplace_back(p);
+    for (std::size_t i = 0; i < o.child_count(); ++i) {
+        const GameObject& child = *o.child(i);
+        if (child.active_self()) collect(child, out);
+    }
+}
+
+}  // namespace
+
+void UnfreezeManager::PopulateList() {
+    UnfreezeRigidbodies.clear();
+    collect(game_object(), UnfreezeRigidbodies);
+}
+
+void UnfreezeManager::HideAllPhysicalObjects() {
+    for (const auto& p : UnfreezeRigidbodies)
+        if (p) p->Hide();
+}
+
+void UnfreezeManager::ShowAllPhysicalObjects() {
+    for (const auto& p : UnfreezeRigidbodies)
+        if (p) p->Show();
+}
+
+}  // namespace sky
