@@ -15,6 +15,7 @@ struct Case {
     const char* entries;                  // the RenderLimitData list as content writes it
     std::array<float, 3> want;            // layers 8 (SmallProps), 9 (Trees), 0 (Default)
     const char* error;                    // the log line, or "" for none
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenderDistance : public WorldTest, public ::testing::WithParamInterface<Case> {};

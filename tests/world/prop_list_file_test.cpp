@@ -82,6 +82,7 @@ struct Refusal {
     const char* name;
     const char* text;
     const char* message_part;
+    friend void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 };
 
 class PropListRefusal : public PropListFile, public ::testing::WithParamInterface<Refusal> {};

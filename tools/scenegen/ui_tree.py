@@ -160,7 +160,9 @@ class CanvasBuilder:
             select,
             k.button('Next', 'btn_blue', (0.5, 0), (row_x + 246, 43), (84, 84), None, 'chev_right',
                      on_click=click('Next'), pivot=(0.5, 0), icon_size=40),
-            k.button('Play', 'btn_orange', (1, 0), (-24, 34), (250, 100), 'PLAY', 'play', 44, on_click=click('Play'),
+            # Play also shows the street props: they wait hidden (and cost nothing) until the first flight.
+            k.button('Play', 'btn_orange', (1, 0), (-24, 34), (250, 100), 'PLAY', 'play', 44,
+                     on_click=click('Play') + [binding('/Props', 'UnfreezeManager', 'ShowAllPhysicalObjects')],
                      pivot=(1, 0), icon_size=46),
         ]
         return node('VehicleSelectionPanel', stretch(), [], kids, active=False, field='VehicleSelectionPanel')
