@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/support/alloc_counter.inc"
+#include "bench/support/bench_engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -30,21 +31,6 @@ public:
 SKY_REGISTER_COMPONENT(BenchScheduled)
 
 namespace {
-
-struct BenchEngine {
-    std::filesystem::path root;
-    std::unique_ptr<Engine> engine;
-    BenchEngine() {
-        root = std::filesystem::temp_directory_path() / ("skyhaul-bench-" + std::to_string(::getpid()));
-        Log::set_console(false);
-        engine = std::make_unique<Engine>(EngineConfig{.data_root = root, .write_log_file = false});
-    }
-    ~BenchEngine() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-};
 
 constexpr double frame_seconds = 1.0 / 60.0;
 

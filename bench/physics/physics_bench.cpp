@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/support/alloc_counter.inc"
+#include "bench/support/bench_engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -37,26 +38,6 @@ public:
 SKY_REGISTER_COMPONENT(BenchHover)
 
 namespace {
-
-struct BenchEngine {
-    std::filesystem::path root;
-    std::unique_ptr<Engine> engine;
-    BenchEngine() {
-        static int count = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("skyhaul-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
-        Log::set_console(false);
-        engine = std::make_unique<Engine>(EngineConfig{.data_root = root, .write_log_file = false});
-    }
-    ~BenchEngine() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(Clock::fixed_step);
-    }
-};
 
 GameObject& box(Engine& e, const std::string& name, const Vec3& position, const Vec3& size) {
     GameObject& o = e.create_object(name);
