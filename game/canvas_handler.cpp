@@ -187,6 +187,9 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     t.method("StartAIMoving", &C::StartAIMoving);
     t.method("Mission_Completed_Fn", &C::Mission_Completed_Fn);
     t.method("Mission_Failed_Fn", &C::Mission_Failed_Fn);
+    t.method("DroppedIntoWater", &C::DroppedIntoWater);
+    t.method("ReSpawnAfterWater", &C::ReSpawnAfterWater);
+    t.method("resapwn", &C::resapwn);
 }
 
 canvas_handler::~canvas_handler() {

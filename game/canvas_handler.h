@@ -7,6 +7,7 @@
 //   canvas_handler_garage.cpp   helicopter browsing and selection
 //   canvas_handler_hud.cpp      altitude, minimap, lights
 //   canvas_handler_missions.cpp missions list, outcome screens, mission sounds and resets
+//   canvas_handler_water.cpp    the fall into water, the fade and the respawn
 //   helicopter/flight_controls.cpp  key table, command array, hold buttons
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_builder.h"
+#include "engine/time/routine.h"
 #include "helicopter/pressed_key_code.h"
 
 namespace sky {
@@ -174,6 +176,12 @@ public:
     void StartAIMoving();
     void Mission_Completed_Fn();
     void Mission_Failed_Fn();
+    // Falling into water and coming back behind the nearest start marker.
+    void DroppedIntoWater();
+    RoutineTask Fade_In_Out();
+    void ReSpawnAfterWater();
+    // The crash prompt's button.
+    void resapwn();
 
     static void declare(TypeBuilder<canvas_handler>& t);
 
@@ -187,6 +195,7 @@ private:
     void build_commands();
     void clear_hold_flags();
     void show_start_markers(bool on);
+    void set_chase_camera(bool on);
     // The position of start marker k; false when there is none.
     bool marker_position(int k, Vec3& out) const;
 

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
 #include "helicopter/flight_keys.h"
+#include "helicopter/helicopter_controller.h"
 #include "helicopter/simple_touch_controller.h"
 
 namespace sky::game {
@@ -37,6 +38,14 @@ void ControlPanel::declare(TypeBuilder<ControlPanel>& t) {
     t.method("RightTurnClick", &ControlPanel::RightTurnClick);
     t.method("LeftClick", &ControlPanel::LeftClick);
     t.method("RightClick", &ControlPanel::RightClick);
+    t.method("resapwn", &ControlPanel::resapwn);
+}
+
+void ControlPanel::resapwn() {
+    if (!Player) return;
+    if (auto* heli = Player->get_component<HelicopterController>()) heli->DestroyRagDoll();
+    Player->set_active(true);
+    if (playerpositiontocreate) Player->transform().set_position(playerpositiontocreate->transform().position());
 }
 
 ControlPanel::~ControlPanel() {

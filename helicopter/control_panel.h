@@ -39,6 +39,9 @@ public:
     void LeftClick(bool pressed) { LeftKey = pressed; }
     void RightClick(bool pressed) { RightKey = pressed; }
 
+    // Brings its own helicopter back at the spawn point, rotation unchanged.
+    void resapwn();
+
     PressedKeys last_commands() const { return commands_; }
 
     void awake() override;

@@ -1,8 +1,11 @@
 #include "helicopter/heli_rotor_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/engine.h"
+#include "engine/particles/particle_system.h"
 #include "helicopter/helicopter_controller.h"
 
 namespace sky::game {
@@ -21,6 +24,46 @@ void HeliRotorController::declare(TypeBuilder<HeliRotorController>& t) {
     t.field("OriginalRotate", &HeliRotorController::OriginalRotate);
     t.method("MainBladesShow", &HeliRotorController::MainBladesShow);
     t.method("BlurBladesShow", &HeliRotorController::BlurBladesShow);
+    t.method("Hit", &HeliRotorController::Hit);
+    t.method("HitOff", &HeliRotorController::HitOff);
+}
+
+void HeliRotorController::start() {
+    HC.reset(game_object().root().get_component<HelicopterController>());
+    OriginalRotate = transform().local_euler_angles();
+    HitOff();
+}
+
+// Presentation only: runs per rendered frame on the frame time.
+void HeliRotorController::update() {
+    float step = _rotarSpeed * engine().time().delta_time();
+    if (HC && HC->IsOnGround) step = step / 2.5f;
+    rotateDegree = std::fmod(rotateDegree + step, 360.0f);
+    Vec3 euler;
+    switch (RotateAxis) {
+    case Axis::Y: euler = Vec3(OriginalRotate.x, rotateDegree, OriginalRotate.z); break;
+    case Axis::Z: euler = Vec3(OriginalRotate.x, OriginalRotate.y, rotateDegree * 4); break;
+    default: euler = Vec3(rotateDegree, OriginalRotate.y, OriginalRotate.z); break;
+    }
+    transform().set_local_rotation(quat_from_euler(euler));
+}
+
+void HeliRotorController::on_disable() {
+    if (MainRotor) MainBladesShow();
+}
+
+void HeliRotorController::Hit() {
+    if (!MainRotor || !HitParticles) return;
+    if (auto* particles = HitParticles->get_component<ParticleSystem>()) particles->play();
+}
+
+void HeliRotorController::HitOff() {
+    if (!MainRotor || !HitParticles) return;
+    if (auto* particles = HitParticles->get_component<ParticleSystem>()) particles->stop();
+}
+
+void HeliRotorController::HitPosition(const Vec3& world_point) {
+    if (MainRotor && HitParticles) HitParticles->transform().set_position(world_point);
 }
 
 void HeliRotorController::RotarSpeed(float value) { _rotarSpeed = std::clamp(value, 0.0f, 3000.0f); }

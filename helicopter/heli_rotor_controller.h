@@ -29,6 +29,14 @@ public:
     void RotarSpeed(float value);
     void MainBladesShow();
     void BlurBladesShow();
+    // Rotor-strike particles; the main rotor only.
+    void Hit();
+    void HitOff();
+    void HitPosition(const Vec3& world_point);
+
+    void start() override;
+    void update() override;
+    void on_disable() override;
 
     static void declare(TypeBuilder<HeliRotorController>& t);
 };

@@ -63,16 +63,35 @@ public:
     void EngineForce(float value);
 
     void OnKeyPressed(PressedKeys commands);
+    // Controls off and engine at 0.
+    void KillEngine();
+    // The crash: debris thrown, the helicopter hidden, the respawn prompt shown.
+    void Explosion();
     // Removes the crash debris, if any, and gives the controls back.
     void DestroyRagDoll();
+    // Scheduled by name after a start marker, an end point and a crash.
+    void ActiveM_assign();
+    void MissionComplete();
+    void MissionFailed();
+    // The water spray's emitter on and off.
+    void StartWater();
+    void StopWater();
 
     void start() override;
     void fixed_update() override;
     void on_destroy() override;
+    void on_collision_enter(const Collision& collision) override;
+    void on_collision_exit(const Collision& collision) override;
+    void on_trigger_enter(Collider& other) override;
+    void on_trigger_exit(Collider& other) override;
     static void declare(TypeBuilder<HelicopterController>& t);
 
 private:
     void leave_controller();
+    void sideways_force();
+    void yaw_and_forward_drive(float dt, float mass);
+    void attitude(float dt);
+    void engine_and_vertical_forces(float dt, float mass);
 };
 
 }  // namespace sky::game
