@@ -4,7 +4,8 @@
     python3 tools/scenegen/scenegen.py            # from anywhere; writes into assets/
 
 Output (committed, so the build never needs Python):
-    assets/scenes/game.json            the game scene: city, markers, camera rig, controller, canvas,
+    assets/scenes/game.json            the game scene: city, markers, trees, hazards, boundary, camera
+                                       rig, controller, canvas,
                                        and the objects other generators leave in scenes/fragments/
     assets/templates/heli_*.json       flight templates of the four helicopters
     assets/templates/debris_*.json     their crash debris
@@ -28,6 +29,7 @@ import ui_art  # noqa: E402
 from city import SKID_CLEARANCE, City, garage_roof  # noqa: E402
 from helis import HELIS, Heli  # noqa: E402
 from nodes import Materials, comp, mesh, obj, write_json  # noqa: E402
+from scenery import Scenery, prop_points  # noqa: E402
 from ui_tree import MISSION_KINDS, CanvasBuilder, collect_fields  # noqa: E402
 
 SKY = '#afcfe8'
@@ -184,12 +186,14 @@ def main():
     objects += city_objects
     objects.append(garage(mats, helis))
     extra, layers = fragments(root)
+    scenery = Scenery(mats, prop_points(extra))
+    objects += scenery.build()
     objects += extra
     objects.append(canvas)
     scene = {'layers': layers, 'objects': objects} if layers else {'objects': objects}
     write_json(os.path.join(root, 'scenes', 'game.json'), scene)
-    print('scenegen: %d buildings, %d materials, %d UI sprites, %d fields wired, %d fragment objects'
-          % (city.buildings, len(mats.made), len(sprites.made), len(fields), len(extra)))
+    print('scenegen: %d buildings, %d trees, %d materials, %d UI sprites, %d fields wired, %d fragment objects'
+          % (city.buildings, scenery.trees, len(mats.made), len(sprites.made), len(fields), len(extra)))
 
 
 if __name__ == '__main__':

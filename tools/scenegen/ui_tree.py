@@ -355,9 +355,8 @@ class CanvasBuilder:
                 text('Message', rect(pos=(0, -24), size=(500, 28)), 'Your helicopter went down.', 21, MUTED),
                 k.button('Home', 'btn_grey', (0.5, 0.5), (-160, -112), (80, 80), None, 'home', on_click=click('Home'),
                          icon_size=36),
-                # Bound to the respawn operation when the crash work arrives.
                 k.button('resapwn', 'btn_orange', (0.5, 0.5), (60, -112), (290, 84), 'RESPAWN', 'retry', 32,
-                         icon_size=34)]
+                         on_click=click('resapwn'), icon_size=34)]
         return node('RespawnAfterCrash', stretch(), [], kids, active=False, field='RespawnAfterCrash')
 
     def rate_popup(self):
