@@ -182,9 +182,18 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     t.method("ResetWater", &C::ResetWater);
     t.method("resetRope", &C::resetRope);
     t.method("Mission_Assign_panel", &C::Mission_Assign_panel);
+    t.method("Mission_description", &C::Mission_description);
+    t.method("Go_btn_on", &C::Go_btn_on);
+    t.method("Go", &C::Go);
+    t.method("GO_later", &C::GO_later);
+    t.method("Abort", &C::Abort);
+    t.method("Mission_Environment_Active", &C::Mission_Environment_Active);
+    t.method("ActiveInMissionCounter", &C::ActiveInMissionCounter);
     t.method("InMissionCheckPointCounter", &C::InMissionCheckPointCounter);
     t.method("InMissionDistanceCounter", &C::InMissionDistanceCounter);
     t.method("StartAIMoving", &C::StartAIMoving);
+    t.method("StartAIFire", &C::StartAIFire);
+    t.method("HealthDamageProcess", &C::HealthDamageProcess);
     t.method("Mission_Completed_Fn", &C::Mission_Completed_Fn);
     t.method("Mission_Failed_Fn", &C::Mission_Failed_Fn);
     t.method("DroppedIntoWater", &C::DroppedIntoWater);

@@ -8,6 +8,7 @@
 //   canvas_handler_hud.cpp      altitude, minimap, lights
 //   canvas_handler_missions.cpp missions list, outcome screens, mission sounds and resets
 //   canvas_handler_water.cpp    the fall into water, the fade and the respawn
+//   canvas_handler_mission_flow.cpp  briefing, start, objectives, outcome, AI helicopter health
 //   helicopter/flight_controls.cpp  key table, command array, hold buttons
 #include <string>
 #include <vector>
@@ -169,13 +170,25 @@ public:
     void ResetHealth();
     void ResetWater();
     void resetRope();
-    // Mission flow and objectives, filled in with the missions themselves.
+    // Mission flow: briefing, start, objectives, outcome (canvas_handler_mission_flow.cpp).
     void Mission_Assign_panel(int i);
+    void Mission_description(int i);
+    void Go_btn_on();
+    void Go();
+    void GO_later();
+    void Abort();
+    void Mission_Environment_Active();
+    void ActiveInMissionCounter(std::string title);
     void InMissionCheckPointCounter();
     void InMissionDistanceCounter();
-    void StartAIMoving();
     void Mission_Completed_Fn();
     void Mission_Failed_Fn();
+    // The AI helicopter: its health, its start along the path and its fire.
+    void HealthDamageProcess(float Damage);
+    void StartAIMoving();
+    void StartAIFire();
+    // Hangs the rope copy under the helicopter at the start of a cargo mission.
+    void SetUpRope();
     // Falling into water and coming back behind the nearest start marker.
     void DroppedIntoWater();
     RoutineTask Fade_In_Out();

@@ -99,24 +99,4 @@ void canvas_handler::resetRope() {
     set_showing(DropBtn, false);
 }
 
-// The mission flow and objectives fill these in; until then each keeps only its bookkeeping, so
-// a scheduled or bound call is harmless and the first outcome of a mission still wins.
-void canvas_handler::Mission_Assign_panel(int i) {
-    mission_no = i;
-    clear_hold_flags();
-}
-void canvas_handler::InMissionCheckPointCounter() { CheckPointCounter += 1; }
-void canvas_handler::InMissionDistanceCounter() {}
-void canvas_handler::StartAIMoving() {}
-void canvas_handler::Mission_Completed_Fn() {
-    if (!mission_continue) return;
-    mission_continue = false;
-    clear_hold_flags();
-}
-void canvas_handler::Mission_Failed_Fn() {
-    if (!mission_continue) return;
-    mission_continue = false;
-    clear_hold_flags();
-}
-
 }  // namespace sky::game
