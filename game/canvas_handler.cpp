@@ -199,6 +199,11 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     t.method("DroppedIntoWater", &C::DroppedIntoWater);
     t.method("ReSpawnAfterWater", &C::ReSpawnAfterWater);
     t.method("resapwn", &C::resapwn);
+    t.method("ResetRopeRotation", &C::ResetRopeRotation);
+    t.method("DropObject", &C::DropObject);
+    t.method("StartSprayWater", &C::StartSprayWater);
+    t.method("StopSprayWater", &C::StopSprayWater);
+    t.method("ShootMissile", &C::ShootMissile);
 }
 
 canvas_handler::~canvas_handler() {

@@ -9,6 +9,9 @@
 //   canvas_handler_missions.cpp missions list, outcome screens, mission sounds and resets
 //   canvas_handler_water.cpp    the fall into water, the fade and the respawn
 //   canvas_handler_mission_flow.cpp  briefing, start, objectives, outcome, AI helicopter health
+//   canvas_handler_rope.cpp     the rope copy of the cargo missions and the drop button
+//   canvas_handler_spray.cpp    the water spray of the fire missions
+//   canvas_handler_weapons.cpp  missiles and the helicopter's own weapons buttons
 //   helicopter/flight_controls.cpp  key table, command array, hold buttons
 #include <string>
 #include <vector>
@@ -187,8 +190,16 @@ public:
     void HealthDamageProcess(float Damage);
     void StartAIMoving();
     void StartAIFire();
-    // Hangs the rope copy under the helicopter at the start of a cargo mission.
+    // Rope cargo (canvas_handler_rope.cpp): hangs the rope copy under the helicopter at the start
+    // of a cargo mission, straightens it later, releases the cargo.
     void SetUpRope();
+    void ResetRopeRotation();
+    void DropObject();
+    // Water spray of the fire missions (canvas_handler_spray.cpp).
+    void StartSprayWater();
+    void StopSprayWater();
+    // Missiles of the combat missions (canvas_handler_weapons.cpp).
+    void ShootMissile();
     // Falling into water and coming back behind the nearest start marker.
     void DroppedIntoWater();
     RoutineTask Fade_In_Out();

@@ -241,10 +241,6 @@ void canvas_handler::StartAIMoving() {
     mover->start_moving();
 }
 
-// Hanging the rope copy under the helicopter comes with the cargo mechanics; until then a cargo
-// mission starts without it.
-void canvas_handler::SetUpRope() {}
-
 void canvas_handler::StartAIFire() { show_child(AIHeliCopter, ai_fire, true); }
 
 }  // namespace sky::game
