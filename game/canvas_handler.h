@@ -220,6 +220,8 @@ private:
     void clear_hold_flags();
     void show_start_markers(bool on);
     void set_chase_camera(bool on);
+    // Points the HUD's gun and rocket buttons at the spawned helicopter's weapons.
+    void arm_weapon_buttons();
     // The position of start marker k; false when there is none.
     bool marker_position(int k, Vec3& out) const;
 

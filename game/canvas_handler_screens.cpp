@@ -82,6 +82,7 @@ void canvas_handler::Play() {
     }
     ResetHealth();
     ResetWater();
+    arm_weapon_buttons();
     if (MiniMap && MiniMap->child_count() > 0)
         if (auto* map = MiniMap->child(0)->get_component<platform::Minimap>()) map->set_target(Player.get());
     cancel_invoke("LoadingOff");

@@ -8,7 +8,7 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(Checkpoint)
 
 void Checkpoint::on_trigger_enter(Collider&) {
-    Log::info("Activate");
+    Log::debug("Activate");
     entered_ = true;
 }
 

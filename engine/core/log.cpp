@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -10,8 +11,14 @@
 namespace sky {
 namespace {
 
+bool debug_from_environment() {
+    const char* v = std::getenv("SKYHAUL_DEBUG_LOG");
+    return v && *v && std::string_view(v) != "0";
+}
+
 struct LogState {
     bool console = true;
+    bool debug = debug_from_environment();
     std::ofstream file;
     std::deque<LogLine> kept;
     std::size_t dropped = 0;
@@ -37,6 +44,7 @@ const char* level_mark(LogLevel level) {
     switch (level) {
         case LogLevel::Warning: return "warning: ";
         case LogLevel::Error: return "error: ";
+        case LogLevel::Debug: return "debug: ";
         default: return "";
     }
 }
@@ -46,6 +54,10 @@ const char* level_mark(LogLevel level) {
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
     LogLine line{level, std::string(text)};
+    if (level == LogLevel::Debug && !s.debug) {
+        for (LogCapture* c : s.captures) c->lines_.push_back(line);
+        return;
+    }
     if (s.console || s.file.is_open()) {
         std::string prefixed = time_prefix() + level_mark(level) + line.text + "\n";
         if (s.console) std::fputs(prefixed.c_str(), stderr);
@@ -68,6 +80,15 @@ void Log::set_file(const std::filesystem::path& path) {
 }
 
 void Log::set_console(bool on) { state().console = on; }
+
+void Log::set_debug(bool on) { state().debug = on; }
+
+bool Log::debug_enabled() { return state().debug; }
+
+bool Log::debug_wanted() {
+    const LogState& s = state();
+    return s.debug || !s.captures.empty();
+}
 
 std::vector<LogLine> Log::kept_lines() {
     const auto& kept = state().kept;

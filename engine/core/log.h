@@ -1,6 +1,11 @@
 #pragma once
 // The engine's one log sink. Each line keeps its exact text: the console and the log file add
 // a time prefix, the kept lines (state report) and test captures do not.
+//
+// Debug lines are for lines a component may write every frame. Test captures always get them;
+// the console, the log file and the kept lines get them only while debug logging is on. It is
+// off unless the environment sets SKYHAUL_DEBUG_LOG (to anything but "" or "0") or someone
+// calls set_debug(true).
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -9,7 +14,7 @@
 
 namespace sky {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
     LogLevel level;
@@ -21,11 +26,17 @@ public:
     static void info(std::string_view text) { write(LogLevel::Info, text); }
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
+    static void debug(std::string_view text) { write(LogLevel::Debug, text); }
     static void write(LogLevel level, std::string_view text);
 
     // Appends to this file from now on; an empty path closes it.
     static void set_file(const std::filesystem::path& path);
     static void set_console(bool on);
+    static void set_debug(bool on);
+    static bool debug_enabled();
+    // True when a debug line would reach anyone (debug logging on, or a capture listening), so
+    // a caller can skip building a line nobody gets.
+    static bool debug_wanted();
 
     // Lines kept for the state report, oldest first. Bounded: past the limit the oldest go.
     static std::vector<LogLine> kept_lines();

@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/e2e/game_run.h"
 
 namespace sky::test {
 namespace {
@@ -21,43 +20,17 @@ using nlohmann::json;
 constexpr int marker_count = 15;
 constexpr const char* heli_path = "/Sparrow(Clone)";
 
-// Menu to free flight: the first helicopter stands 25 m behind the first start marker and its
-// flight begins when the loading cover lifts, 3 s after Play.
 const std::string to_free_flight =
     "0 watch /GameController canvas_handler Altitude Player blackScreen RespawnAfterCrash\n"
-    "1.2 watch /Sparrow(Clone) HelicopterController EnableControls once createdRagdoll\n"
-    "0.5 click MainMenuPanel/GoToGarage\n"
-    "1.0 click VehicleSelectionPanel/Play\n";
+    "1.2 watch /Sparrow(Clone) HelicopterController EnableControls once createdRagdoll\n" +
+    menu_to_free_flight;
 
-struct Vec {
-    double x = 0, y = 0, z = 0;
-};
-
-Vec vec(const json& j) { return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()}; }
-double horizontal(const Vec& a, const Vec& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-double distance(const Vec& a, const Vec& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
-
-struct Flight : ::testing::Test {
-    TempDir dir;
-
+struct Flight : GameRun {
     ProgramResult run(const std::string& script) {
         std::string watches;
         for (int n = 1; n <= marker_count; ++n) watches += "0 watch /StartMarkers/" + std::to_string(n) + "\n";
-        write_file(dir / "s.txt", to_free_flight + watches + script);
-        return run_program(skyhaul_binary(),
-                           {"--headless", "--data-dir", (dir / "data").string(), "--scene", "scenes/game.json",
-                            "--script", "s.txt", "--state", "end.json"},
-                           dir.path());
+        return GameRun::run(to_free_flight + watches + script);
     }
-    json report(const std::string& name) { return json::parse(read_file(dir / name)); }
-
-    static const json& watched(const json& r, const std::string& path) {
-        for (const auto& w : r["watched"])
-            if (w["path"] == path) return w;
-        static const json none;
-        return none;
-    }
-    static const json& controller(const json& r) { return watched(r, "/GameController")["fields"]["canvas_handler"]; }
     static const json& heli(const json& r) { return watched(r, heli_path)["fields"]["HelicopterController"]; }
     static Vec heli_position(const json& r) { return vec(controller(r)["Player"]["position"]); }
     static bool shows(const json& r, const std::string& path) {
@@ -79,9 +52,6 @@ struct Flight : ::testing::Test {
             }
         }
         return best;
-    }
-    static void expect_no_errors(const json& r) {
-        for (const auto& line : r["log"]) EXPECT_EQ(line.get<std::string>().find("error"), std::string::npos) << line;
     }
 };
 

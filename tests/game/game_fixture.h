@@ -1,6 +1,7 @@
 #pragma once
 // The smallest game scene the controller runs in: its panels and HUD objects as plain objects,
 // a camera rig with an audio source, 15 start markers, a minimap, and helicopter templates.
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,6 +161,25 @@ protected:
         templates.push_back(std::move(t));
         return ref;
     }
+
+    // The briefing's three children, its texts and the reward line, as the scene has them.
+    void add_briefing() {
+        GameObject& briefing = *ch->mission_Assign_panel;
+        for (const char* name : {"GoBtn", "GoNote", "Starting"}) objects[name] = &engine.create_object(name, &briefing);
+        ch->mission_no_text = &object("mission_no_text").add_component<Text>();
+        GameObject& des = object("Mission_des_text");
+        ch->Mission_des_text = &des.add_component<Text>();
+        des.add_component<platform::AnimatedText>();
+        ch->cash_on_MC = &object("cash_on_MC").add_component<Text>();
+    }
+    // Starts the controller and spawns the first helicopter, past its loading cover.
+    void fly() {
+        begin();
+        ch->Play();
+        step(200);
+        ASSERT_TRUE(ch->Player);
+    }
+    void seconds(double s) { step(static_cast<int>(std::lround(s * 60))); }
 
     void press_back() {
         engine.keyboard().press("Escape");

@@ -7,14 +7,7 @@
 namespace sky::test {
 namespace {
 
-class MissionsList : public GameFixture {
-protected:
-    void fly() {
-        begin();
-        ch->Play();
-        step(200);
-    }
-};
+class MissionsList : public GameFixture {};
 
 TEST_F(MissionsList, JumpMovesTheHelicopterBehindTheMarkerUnderThreeSecondsOfCover) {
     fly();

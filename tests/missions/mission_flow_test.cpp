@@ -12,13 +12,7 @@ namespace {
 class MissionFlow : public GameFixture {
 protected:
     MissionFlow() {
-        GameObject& briefing = *ch->mission_Assign_panel;
-        for (const char* name : {"GoBtn", "GoNote", "Starting"}) objects[name] = &engine.create_object(name, &briefing);
-        ch->mission_no_text = &object("mission_no_text").add_component<Text>();
-        GameObject& des = object("Mission_des_text");
-        ch->Mission_des_text = &des.add_component<Text>();
-        des.add_component<platform::AnimatedText>();
-        ch->cash_on_MC = &object("cash_on_MC").add_component<Text>();
+        add_briefing();
         for (int i = 0; i < 15; ++i) {
             ch->Mission_description_string.push_back("Briefing " + std::to_string(i));
             auto env = engine.create_detached("Mission" + std::to_string(i));
@@ -39,13 +33,6 @@ protected:
         }
     }
 
-    void fly() {
-        begin();
-        ch->Play();
-        step(200);
-        ASSERT_TRUE(ch->Player);
-    }
-    void seconds(double s) { step(static_cast<int>(std::lround(s * 60))); }
     // Briefing, Go button, Go, start: the mission runs afterwards.
     void start_mission(int i) {
         // An AI helicopter waits beside the helicopter, as at a real start.

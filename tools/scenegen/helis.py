@@ -16,6 +16,7 @@ import math
 
 from city import SKID_CLEARANCE
 from nodes import comp, mesh, obj
+from weapons import MISSILE_DROP, heli_weapons
 
 HELIS = [
     # Index order is the garage order: each one is faster and stronger than the one before.
@@ -200,14 +201,17 @@ class Heli:
             obj('BlurBlades', active=False, children=[
                 mesh('Disc', 'Cylinder', self.mat_blur, rot=(0, 0, 90), scale=self.v(tail_r * 2 + 0.1, 0.01, tail_r * 2 + 0.1))]),
         ])
-        spray = self.m.get('fx/water_spray', texture='textures/ui/icons/glow.png', color=[0.75, 0.9, 1.0, 0.8], lit=False, transparent=True)
+        spray = self.m.get('fx/water_spray', texture='textures/ui/icons/glow.png', color=[0.9, 0.96, 1.0, 0.85], lit=False, transparent=True)
         dust = self.m.get('fx/dust', texture='textures/ui/icons/glow.png', color=[0.85, 0.78, 0.62, 0.5], lit=False, transparent=True)
         water = obj('Water', pos=self.v(0, g['cy'] - g['H'] * 0.5 - 0.1, g['L'] * 0.3), active=False, children=[
-            obj('Spray', pos=self.v(0, -0.1, 0.9), rot=(28, 0, 0), comps=[
-                comp('ParticleSystem', play_on_awake=True, rate_over_time=0.0, start_speed=24.0, start_lifetime=1.8,
-                     start_size=0.5, start_color=[0.8, 0.92, 1.0, 0.75], gravity_modifier=1.0, shape='Cone',
-                     shape_angle=6.0, shape_radius=0.2, max_particles=2400, collision=True, collision_kills=True,
-                     material=spray, random_seed=5)]),
+            # Aimed 40 degrees down: from a 15 to 35 m hover the water lands 13 to 25 m ahead, in
+            # view of the chase camera; it lives long enough to fall 60 m.
+            obj('Spray', pos=self.v(0, -0.1, 0.9), rot=(40, 0, 0), comps=[
+                comp('ParticleSystem', play_on_awake=True, rate_over_time=0.0, start_speed=20.0, start_lifetime=2.4,
+                     start_size=0.8, start_color=[0.86, 0.94, 1.0, 0.55], gravity_modifier=1.0, shape='Cone',
+                     shape_angle=7.0, shape_radius=0.2, max_particles=2600, collision=True, collision_kills=True,
+                     material=spray, random_seed=5),
+                comp('collision')]),
             mesh('Tank', 'Box', self.mat_trim, pos=self.v(0, -0.05, -0.9), scale=self.v(1.3, 0.45, 1.9)),
             mesh('Nozzle', 'Cylinder', self.mat_metal, pos=self.v(0, -0.1, 0.45), rot=(90, 0, 0), scale=self.v(0.22, 0.5, 0.22)),
         ])
@@ -230,10 +234,13 @@ class Heli:
             obj('Blinker', active=False, children=self.lights(g)),
             dirt,
             water,
-            obj('MissileSpot', pos=self.v(0, g['cy'] - g['H'] * 0.4, g['L'] * 0.55)),
+            # Missiles hang still for half a second before they launch: they start clear below the
+            # skids, so the helicopter flying on over them never touches one.
+            obj('MissileSpot', pos=(0, -SKID_CLEARANCE - MISSILE_DROP, g['L'] * 0.3 * k)),
             rope,
             obj('EngineSound', comps=[comp('AudioSource', clip='engine_loop', volume=0.55, pitch=1.0, loop=True,
                                            play_on_awake=True)]),
+            *heli_weapons(self, g),
         ]
         ang_drag = BASE_ANGULAR_DRAG / (k * k)
         root = obj(s['name'], tag='Player', layer='Ignore Raycast', comps=[

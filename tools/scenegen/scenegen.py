@@ -9,6 +9,8 @@ Output (committed, so the build never needs Python):
                                        and the objects other generators leave in scenes/fragments/
     assets/templates/heli_*.json       flight templates of the four helicopters
     assets/templates/debris_*.json     their crash debris
+    assets/templates/missions/         the fifteen mission environments (their briefings are in the scene)
+    assets/templates/rope.json, missile.json, missile_explosion.json   cargo rope and missile
     assets/materials/{city,heli,fx}/   shared materials
     assets/textures/city/              street tile, plaza, park, grass, roof, facades
     assets/textures/ui/                icons, backdrops, joystick, and per-size panel sprites (gen/)
@@ -25,26 +27,23 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import city_art  # noqa: E402
+import missions  # noqa: E402
+import rope  # noqa: E402
 import ui_art  # noqa: E402
+import weapons  # noqa: E402
 from city import SKID_CLEARANCE, City, garage_roof  # noqa: E402
 from helis import HELIS, Heli  # noqa: E402
 from nodes import Materials, comp, mesh, obj, write_json  # noqa: E402
 from scenery import Scenery, prop_points  # noqa: E402
-from ui_tree import MISSION_KINDS, CanvasBuilder, collect_fields  # noqa: E402
+from ui_tree import CanvasBuilder, collect_fields  # noqa: E402
 
 SKY = '#afcfe8'
-
-MISSION_TEXTS = {
-    'checkpoint': 'Checkpoint run: fly through every checkpoint ring in order, then set down on the finish pad.',
-    'follow': 'Tail the news helicopter across the city. Stay within 200 m of it until it lands.',
-    'combat': 'A rogue helicopter is circling the rooftops. Bring it down with your missiles.',
-    'cargo': 'Hook the supply crate with your rope and lower it gently onto the drop zone.',
-    'plain': 'Fly the city inspector to the landing pad across town. Enjoy the view.',
-    'fire': 'Fires are breaking out downtown! Spray water on every fire until all ten are out.',
-}
+ROPE = 'templates/rope.json'
+MISSILE = 'templates/missile.json'
+MISSILE_EXPLOSION = 'templates/missile_explosion.json'
 
 
-def game_controller(fields, markers, templates):
+def game_controller(fields, markers, templates, mission_files, briefings):
     f = dict(fields)
     f.update({
         'DummyHelicopters': ['/GarageObj/Dummy_%s' % h['name'] for h in HELIS],
@@ -53,8 +52,11 @@ def game_controller(fields, markers, templates):
         'position_to_creat': '/SpawnPoint',
         'MainCamera': '/MainCamera',
         'M_Assign_obj': markers,
-        'Mission_description_string': [MISSION_TEXTS[k] for k in MISSION_KINDS],
+        'mission_environment': [{'template': t} for t in mission_files],
+        'Mission_description_string': briefings,
         'MaxDistance': 200.0,
+        'RopePrefab': {'template': ROPE},
+        'Missile': {'template': MISSILE},
     })
     return obj('GameController', comps=[comp('canvas_handler', **f)])
 
@@ -143,7 +145,7 @@ def fragments(root):
 def clean(root):
     """Removes what an earlier run made, so nothing stale is left behind."""
     for rel in ('textures/ui/gen', 'textures/ui/icons', 'textures/city', 'materials/city', 'materials/heli',
-                'materials/fx', 'materials/garage'):
+                'materials/fx', 'materials/garage', 'materials/missions', 'templates/missions'):
         p = os.path.join(root, rel)
         if os.path.isdir(p):
             shutil.rmtree(p)
@@ -178,16 +180,27 @@ def main():
         write_json(os.path.join(root, flight), h.flight_template(debris))
         templates.append(flight)
 
+    write_json(os.path.join(root, ROPE), rope.rope_template(mats))
+    write_json(os.path.join(root, MISSILE_EXPLOSION), weapons.explosion_template(mats))
+    write_json(os.path.join(root, MISSILE), weapons.missile_template(mats, MISSILE_EXPLOSION))
+
+    extra, layers = fragments(root)
+    scenery = Scenery(mats, prop_points(extra))
+    scenery_objects = scenery.build()
+    # Mission content is checked against everything it could meet in the city.
+    environments, briefings = missions.build(mats, city_objects + scenery_objects + extra)
+    for rel, template in environments:
+        write_json(os.path.join(root, rel), template)
+
     canvas = CanvasBuilder(sprites).build()
     fields = collect_fields(canvas)
     x, y, z = city.marker_position(1)
-    objects = [game_controller(fields, city.markers, templates), camera_rig()] + environment()
+    objects = [game_controller(fields, city.markers, templates, [rel for rel, _ in environments], briefings),
+               camera_rig()] + environment()
     objects.append(obj('SpawnPoint', pos=(x, y, z - 25)))
     objects += city_objects
     objects.append(garage(mats, helis))
-    extra, layers = fragments(root)
-    scenery = Scenery(mats, prop_points(extra))
-    objects += scenery.build()
+    objects += scenery_objects
     objects += extra
     objects.append(canvas)
     scene = {'layers': layers, 'objects': objects} if layers else {'objects': objects}

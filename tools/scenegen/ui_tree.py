@@ -183,8 +183,9 @@ class CanvasBuilder:
                      on_click=click('OpenMissionsPanel'), icon_size=30)], active=False, field='MissionsBtn')
         counter = k.plate('Counter', 'hud', (0.5, 1), (0, -24), (320, 74), raycast=False, active=False,
                           field='Counter', children=[
-            text('Title', rect(pos=(-40, 0), size=(200, 60)), 'CheckPoint:', 26, MUTED, 'MiddleRight'),
-            text('Value', rect(pos=(110, 0), size=(140, 60)), '0', 42, WHITE, 'MiddleLeft'),
+            # Title and value meet in the middle: "CheckPoint:" and "Distance:" both end left of the value.
+            text('Title', rect(pos=(-52, 0), size=(200, 60)), 'CheckPoint:', 26, MUTED, 'MiddleRight'),
+            text('Value', rect(pos=(124, 0), size=(140, 60)), '0', 42, WHITE, 'MiddleLeft'),
         ])
         health = k.plate('HealthCounter', 'hud', (0.5, 1), (0, -24), (340, 74), raycast=False, active=False,
                          field='HealthCounter', children=[
@@ -241,16 +242,29 @@ class CanvasBuilder:
             hold('LeftTurnClick', cols[2], rows[0], 'arrow_left', WHITE, 'LEFT'),
             hold('SpeedDownClick', cols[1], rows[0], 'arrow_down', TEAL, 'DOWN'),
             hold('RightTurnClick', cols[0], rows[0], 'arrow_right', WHITE, 'RIGHT'),
-            # Mission buttons; their operations arrive with the missions.
+            # Mission buttons, shown by the missions that use them.
             node('FireBtn', rect((1, 0), (-202, 330), (120, 120)), [], [
                 k.button('ShootMissile', 'btn_red', (0.5, 0.5), (0, 0), (112, 112), 'FIRE', 'target', 18,
-                         icon_size=46, layout='stack')], active=False, field='FireBtn'),
+                         on_click=click('ShootMissile'), icon_size=46, layout='stack')], active=False, field='FireBtn'),
             node('WaterBtn', rect((1, 0), (-88, 330), (120, 120)), [], [
+                # Sprays while held.
                 k.button('StartSprayWater', 'btn_blue', (0.5, 0.5), (0, 0), (112, 112), 'WATER', 'drop', 18,
-                         icon_size=46, layout='stack')], active=False, field='WaterBtn'),
+                         on_press=click('StartSprayWater'), on_release=click('StopSprayWater'), icon_size=46,
+                         layout='stack')], active=False, field='WaterBtn'),
             node('DropBtn', rect((1, 0), (-316, 330), (120, 120)), [], [
                 k.button('DropObject', 'btn_orange', (0.5, 0.5), (0, 0), (112, 112), 'DROP', 'box_down', 18,
-                         icon_size=46, layout='stack')], active=False, field='DropBtn'),
+                         on_click=click('DropObject'), icon_size=46, layout='stack')], active=False, field='DropBtn'),
+            # The helicopter's own gun and rockets: each spawn points them at the new helicopter's
+            # weapons, or hides them when it carries none. Keys F, G and R work the fire, gun and
+            # rocket buttons from a keyboard while they show.
+            k.button('GunBtn', 'btn_dark', (0, 0), (100, 350), (100, 100), 'GUN', 'dot', 15, icon_size=30,
+                     layout='stack', active=False),
+            k.button('RocketBtn', 'btn_dark', (0, 0), (214, 350), (100, 100), 'ROCKETS', 'ring', 15, icon_size=34,
+                     layout='stack', active=False),
+            node('WeaponKeys', rect(size=(0, 0)), [
+                comp('KeyShortcut', key='F', button='../FireBtn/ShootMissile'),
+                comp('KeyShortcut', key='G', button='../GunBtn'),
+                comp('KeyShortcut', key='R', button='../RocketBtn')]),
         ]
         return node('GamePlay', stretch(), [], kids, active=False, field='GamePlay')
 
@@ -298,7 +312,7 @@ class CanvasBuilder:
         k = self.kit
         kids = [
             k.button('Go', 'btn_green', (0.5, 0.5), (220, -136), (250, 88), 'GO!', 'play', 40, icon_size=40,
-                     active=False),
+                     on_click=click('Go'), active=False),
             k.plate('Ready', 'pill', (0.5, 0.5), (318, -86), (118, 34), raycast=False, active=False, children=[
                 text('Label', rect(size=(118, 34)), 'READY', 17, GOLD)]),
             text('Starting', rect(pos=(220, -136), size=(300, 88)), 'STARTING\u2026', 32, '#8dffa8', active=False),
@@ -310,7 +324,8 @@ class CanvasBuilder:
             node('Mission_des_text', rect(pos=(0, -6), size=(680, 140)),
                  [comp('Text', text='', font_size=25, alignment='UpperLeft', color=WHITE, line_spacing=1.1),
                   comp('AnimatedText', characters_per_second=40.0)], field='Mission_des_text'),
-            k.button('Abort', 'btn_grey', (0.5, 0.5), (-232, -136), (210, 80), 'ABORT', 'close', 28, icon_size=26),
+            k.button('Abort', 'btn_grey', (0.5, 0.5), (-232, -136), (210, 80), 'ABORT', 'close', 28, icon_size=26,
+                     on_click=click('Abort')),
         ]
         return k.plate('mission_Assign_panel', 'panel', (0.5, 0.5), (0, 0), (760, 430), active=False,
                        field='mission_Assign_panel', children=kids)

@@ -144,6 +144,47 @@ Buffer beep() {
     return b;
 }
 
+// A gun shot: a bright crack over a short low punch; short enough to repeat ten times a second.
+Buffer gun_shot() {
+    Buffer b = silence(0.16);
+    Noise noise(0x6A17);
+    OnePole crack(5200), body(900), floor(180);
+    double phase = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        double t = static_cast<double>(i) / sample_rate;
+        double n = noise.next();
+        double bright = 1.3 * std::exp(-t / 0.006) * floor.high(crack.low(n));
+        double mid = 0.9 * std::exp(-t / 0.03) * body.low(n) * 2.5;
+        double f = 70 + 110 * std::exp(-t / 0.02);
+        phase += 2 * pi * f / sample_rate;
+        double punch = 0.7 * std::exp(-t / 0.035) * std::sin(phase);
+        b[i] = std::tanh(1.6 * (bright + mid + punch));
+    }
+    fade_edges(b, 0.0005, 0.03);
+    normalize(b, -3);
+    return b;
+}
+
+// A rocket leaving its pod: a pop, then a hiss that rises in pitch and thins out as it goes.
+Buffer rocket_launch() {
+    Buffer b = silence(0.9);
+    Noise noise(0x20C7);
+    OnePole hiss(1500), hiss2(1500), floor(400), pop(600);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        double t = static_cast<double>(i) / sample_rate;
+        double cutoff = 1500 + 4500 * (1 - std::exp(-t / 0.25));
+        hiss.set_cutoff(cutoff);
+        hiss2.set_cutoff(cutoff);
+        double n = noise.next();
+        double rush = (1 - std::exp(-t / 0.02)) * std::exp(-t / 0.35) * floor.high(hiss2.low(hiss.low(n))) * 2.2;
+        double thump = 1.4 * std::exp(-t / 0.025) * pop.low(n) * 3.0;
+        b[i] = std::tanh(1.3 * (rush + thump));
+    }
+    fade_edges(b, 0.001, 0.2);
+    normalize(b, -3);
+    return b;
+}
+
 // Runs a filter around the loop twice and keeps the second lap, so its state at the end of the
 // loop is the state at its start and the loop point is seamless.
 template <class F>
@@ -200,7 +241,8 @@ Buffer engine_loop() {
 std::vector<Clip> make_clips() {
     return {{"btn_click", btn_click()},      {"Mcom", mission_complete()}, {"Mfail", mission_failed()},
             {"Massign", mission_assigned()}, {"SmallHit", small_hit()},    {"HeliCrash", heli_crash()},
-            {"Beep", beep()},                {"engine_loop", engine_loop()}};
+            {"Beep", beep()},                {"engine_loop", engine_loop()}, {"gun_shot", gun_shot()},
+            {"rocket_launch", rocket_launch()}};
 }
 
 }  // namespace soundgen

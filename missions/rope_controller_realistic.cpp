@@ -1,0 +1,182 @@
+#include "missions/rope_controller_realistic.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/physics/rigidbody.h"
+#include "missions/rope_line.h"
+
+namespace sky::missions {
+
+SKY_REGISTER_COMPONENT(RopeControllerRealistic)
+
+const RopeControllerRealistic::RopeSection RopeControllerRealistic::RopeSection::zero{};
+
+namespace {
+
+constexpr Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Shortest text that reads back as the same float: 6, 6.6, 6.5999994.
+std::string number_text(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("nan");
+}
+
+}  // namespace
+
+void RopeControllerRealistic::declare(TypeBuilder<RopeControllerRealistic>& t) {
+    using C = RopeControllerRealistic;
+    t.field("whatTheRopeIsConnectedTo", &C::whatTheRopeIsConnectedTo);
+    t.field("whatIsHangingFromTheRope", &C::whatIsHangingFromTheRope);
+    t.field("lineRenderer", &C::lineRenderer);
+    t.field("allRopeSections", &C::allRopeSections);
+    t.field("ropeSectionLength", &C::ropeSectionLength);
+    t.field("kRope", &C::kRope);
+    t.field("dRope", &C::dRope);
+    t.field("aRope", &C::aRope);
+    t.field("mRopeSection", &C::mRopeSection);
+}
+
+void RopeControllerRealistic::start() {
+    if (auto* own = game_object().get_component<LineRenderer>()) lineRenderer = own;
+    if (!lineRenderer) Log::error("RopeControllerRealistic on '" + game_object().path() + "': no line renderer to draw with");
+    if (!settings_usable()) return;
+    if (!whatTheRopeIsConnectedTo) {
+        Log::error("RopeControllerRealistic on '" + game_object().path() + "': whatTheRopeIsConnectedTo is not set");
+        return;
+    }
+    hang_straight(whatTheRopeIsConnectedTo->transform().position());
+    // The hanging object goes to the rope's end before the first physics step, so it never
+    // takes part in one wherever its template left it (under the helicopter's belly).
+    hang_at(whatIsHangingFromTheRope.get(), allRopeSections.front().pos, allRopeSections[1].pos);
+}
+
+// Section 0 lowest, the last one at the top, every segment at rest length, nothing moving.
+void RopeControllerRealistic::hang_straight(const Vec3& top) {
+    allRopeSections.clear();
+    for (int i = section_count - 1; i >= 0; --i)
+        allRopeSections.emplace_back(top - Vec3(0, ropeSectionLength * static_cast<float>(i), 0));
+}
+
+bool RopeControllerRealistic::settings_usable() {
+    bool ok = std::isfinite(ropeSectionLength) && ropeSectionLength > 0 && std::isfinite(mRopeSection) &&
+              mRopeSection > 0 && std::isfinite(kRope) && std::isfinite(dRope) && std::isfinite(aRope);
+    if (!ok && !reported_) {
+        reported_ = true;
+        Log::error("RopeControllerRealistic on '" + game_object().path() +
+                   "': ropeSectionLength and mRopeSection must be above 0 and every constant finite; the rope stays still");
+    }
+    return ok;
+}
+
+void RopeControllerRealistic::fixed_update() {
+    if (!allRopeSections.empty()) simulate(engine().time().fixed_delta_time());
+}
+
+void RopeControllerRealistic::simulate(float dt) {
+    if (allRopeSections.empty() || !settings_usable()) return;
+    const std::size_t n = allRopeSections.size();
+    if (whatTheRopeIsConnectedTo) allRopeSections.back().pos = whatTheRopeIsConnectedTo->transform().position();
+    load_ = 0;
+    if (whatIsHangingFromTheRope)
+        if (auto* body = whatIsHangingFromTheRope->get_component<Rigidbody>()) load_ = body->mass();
+
+    accelerations(allRopeSections, accel_);
+    predicted_ = allRopeSections;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        predicted_[i].vel = allRopeSections[i].vel + accel_[i] * dt;
+        predicted_[i].pos = allRopeSections[i].pos + allRopeSections[i].vel * dt;
+    }
+    accelerations(predicted_, accel_predicted_);
+    corrected_ = allRopeSections;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const RopeSection& s = allRopeSections[i];
+        corrected_[i].vel = s.vel + (accel_[i] + accel_predicted_[i]) * 0.5f * dt;
+        corrected_[i].pos = s.pos + (s.vel + predicted_[i].vel) * 0.5f * dt;
+    }
+    allRopeSections.swap(corrected_);
+    apply_stretch_limits();
+    apply_stretch_limits();
+
+    for (const RopeSection& s : allRopeSections) {
+        if (finite(s.pos) && finite(s.vel)) continue;
+        // Only a broken top point can get here; start again from where the top is now.
+        Vec3 top = allRopeSections.back().pos;
+        Log::error("RopeControllerRealistic on '" + game_object().path() + "': the rope left finite space; hung again");
+        hang_straight(finite(top) ? top : transform().position());
+        break;
+    }
+}
+
+void RopeControllerRealistic::accelerations(const std::vector<RopeSection>& sections, std::vector<Vec3>& out) {
+    const std::size_t n = sections.size();
+    const float L = ropeSectionLength;
+    springs_.resize(n > 0 ? n - 1 : 0);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        Vec3 d = sections[i + 1].pos - sections[i].pos;
+        float len = glm::length(d);
+        if (len < 1e-6f) {
+            springs_[i] = Vec3(0);  // no direction to pull along
+            continue;
+        }
+        Vec3 u = d / len;
+        float damping = dRope * glm::dot(sections[i + 1].vel - sections[i].vel, d) / len;
+        springs_[i] = u * (kRope * (len - L) + damping);
+    }
+    out.resize(n);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        Vec3 spring = springs_[i] - (i > 0 ? springs_[i - 1] : RopeSection::zero.pos);
+        const Vec3& v = sections[i].vel;
+        Vec3 air = aRope * glm::length(v) * v;  // |v|^2 along v
+        float m = mRopeSection + (i == 0 ? load_ : 0.0f);
+        out[i] = (spring + m * gravity - air) / m;
+    }
+    if (n > 0) out[n - 1] = Vec3(0);
+}
+
+void RopeControllerRealistic::apply_stretch_limits() {
+    const float L = ropeSectionLength;
+    for (std::size_t k = allRopeSections.size(); k-- > 1;) {
+        Vec3& lower = allRopeSections[k - 1].pos;
+        const Vec3& upper = allRopeSections[k].pos;
+        Vec3 d = upper - lower;
+        float len = glm::length(d);
+        if (len < 1e-6f) {
+            lower = upper - Vec3(0, stretch_min * L, 0);  // on top of each other: push it straight down
+        } else if (len / L > stretch_max) {
+            lower += d / len * (len - stretch_max * L);
+        } else if (len / L < stretch_min) {
+            lower -= d / len * (stretch_min * L - len);
+        }
+    }
+}
+
+float RopeControllerRealistic::wanted_length() const {
+    if (allRopeSections.empty()) return 0;
+    return static_cast<float>(allRopeSections.size() - 1) * ropeSectionLength;
+}
+
+float RopeControllerRealistic::actual_length() const {
+    float sum = 0;
+    for (std::size_t i = 0; i + 1 < allRopeSections.size(); ++i)
+        sum += glm::length(allRopeSections[i + 1].pos - allRopeSections[i].pos);
+    return sum;
+}
+
+void RopeControllerRealistic::update() {
+    if (allRopeSections.empty()) return;
+    draw_rope(lineRenderer.get(), allRopeSections);
+    if (Log::debug_wanted())
+        Log::debug("Wanted: " + number_text(wanted_length()) + " Actual: " + number_text(actual_length()));
+    const Vec3& end = allRopeSections.front().pos;
+    hang_at(whatIsHangingFromTheRope.get(), end, allRopeSections.size() > 1 ? allRopeSections[1].pos : end);
+}
+
+}  // namespace sky::missions

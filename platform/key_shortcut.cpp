@@ -1,0 +1,43 @@
+#include "platform/key_shortcut.h"
+
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+#include "engine/ui/button.h"
+
+namespace sky::platform {
+namespace {
+// The pointer id the key presses with; touch and mouse ids are never negative.
+constexpr int key_pointer = -1000;
+}  // namespace
+
+SKY_REGISTER_COMPONENT(KeyShortcut)
+
+void KeyShortcut::declare(TypeBuilder<KeyShortcut>& t) {
+    t.field("key", &KeyShortcut::key);
+    t.field("button", &KeyShortcut::button);
+}
+
+Button* KeyShortcut::target() const {
+    return button ? button.get() : game_object().get_component<Button>();
+}
+
+void KeyShortcut::update() {
+    Button* b = target();
+    if (key.empty() || !b) return;
+    const Keyboard& keys = engine().keyboard();
+    if (holding_ && !b->holds(key_pointer)) holding_ = false;  // the button ended the hold
+    if (!holding_ && keys.went_down(key) && b->accepts_pointers() && engine().time().time_scale() > 0)
+        holding_ = b->pointer_down(key_pointer, b->aim_point());
+    else if (holding_ && !keys.held(key)) {
+        holding_ = false;
+        b->pointer_up(key_pointer, b->aim_point(), true);
+    }
+}
+
+void KeyShortcut::on_disable() {
+    Button* b = target();
+    if (holding_ && b && b->holds(key_pointer)) b->pointer_cancel(key_pointer);
+    holding_ = false;
+}
+
+}  // namespace sky::platform

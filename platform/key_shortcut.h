@@ -1,0 +1,35 @@
+#pragma once
+// A desktop key that works an on-screen button as a pointer would: the key going down presses
+// it, coming up releases and clicks it. It acts only while the button can take a pointer
+// (shown, enabled, interactable) and the game is not paused, so the key can do no more than
+// the button the player sees.
+//
+// Content fields: key (SDL key name, "F"), button (the Button; empty: the one on this object).
+#include <string>
+
+#include "engine/core/ref.h"
+#include "engine/reflect/type_builder.h"
+
+namespace sky {
+class Button;
+}
+
+namespace sky::platform {
+
+class KeyShortcut : public Component {
+    SKY_COMPONENT(KeyShortcut)
+public:
+    std::string key;
+    Ref<Button> button;
+
+    void update() override;
+    void on_disable() override;
+
+    static void declare(TypeBuilder<KeyShortcut>& t);
+
+private:
+    Button* target() const;
+    bool holding_ = false;
+};
+
+}  // namespace sky::platform

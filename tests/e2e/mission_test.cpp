@@ -1,0 +1,131 @@
+// The first mission flown as a player flies it, in the game scene, with the keyboard: from the
+// menu into free flight, into the first start marker, the briefing and Go, through the
+// checkpoint rings to the landing pad, and the success screen with its reward stored.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/game_run.h"
+
+namespace sky::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr int rings = 4;
+constexpr const char* route = "/Mission01(Clone)/Route";
+
+// Menu to free flight, then forward into the first start marker 25 m ahead: the engine stops,
+// the briefing opens 2 s later and offers Go 6 s after that.
+const std::string to_briefing =
+    "0 watch /GameController canvas_handler CheckPointCounter Mission_description_string mission_no\n"
+    "0.5 click MainMenuPanel/GoToGarage\n"
+    "1.0 click VehicleSelectionPanel/Play\n"
+    "4.6 key_down Up\n"
+    "5.6 key_up Up\n"
+    "5.6 key_down W\n"
+    "8.0 key_up W\n"
+    "10.5 state briefing.json\n"
+    "16.2 state go.json\n"
+    "16.5 click mission_Assign_panel/Go\n"
+    "18.0 watch /Mission01(Clone)/Route CheckpointController CheckpointId\n"
+    "18.0 watch /Mission01(Clone)/Arrow\n";
+
+// The mission starts at 17.5 s, standing on the plaza facing north. Up and away over the plaza
+// into the first ring, sliding right into the street while climbing for the second, along the
+// street through the third and fourth, then left and down onto the pad beside it.
+const std::string flight =
+    "18.0 key_down Up\n"
+    "19.8 key_down W\n"
+    "22.0 key_up Up\n"
+    "23.6 key_down Right\n"
+    "23.6 key_down Up\n"
+    "28.5 key_up Up\n"
+    "28.9 key_up Right\n"
+    "29.5 key_down Up\n"
+    "31.5 key_up Up\n"
+    "32.5 key_down Up\n"
+    "34.2 key_up Up\n"
+    "36.0 key_down Up\n"
+    "37.6 key_up Up\n"
+    "40.0 key_down Left\n"
+    "41.4 key_up W\n"
+    "42.4 key_down Down\n"
+    "43.3 key_up Left\n"
+    "45.0 key_up Down\n";
+
+constexpr double first_sample = 18.0, last_sample = 50.0, sample_step = 0.5;
+
+struct FirstMission : GameRun {
+    ProgramResult run() {
+        std::string samples;
+        for (double t = first_sample; t <= last_sample + 1e-9; t += sample_step)
+            samples += std::to_string(t) + " state " + sample_name(t) + "\n";
+        return GameRun::run(to_briefing + flight + samples + "50.5 quit\n");
+    }
+    static std::string sample_name(double t) { return "t" + std::to_string(static_cast<int>(t * 10 + 0.5)) + ".json"; }
+};
+
+TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
+    ProgramResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+
+    json briefing = report("briefing.json");
+    ASSERT_NE(showing(briefing, "/mission_Assign_panel"), nullptr) << "the briefing of the marker flown into";
+    EXPECT_EQ(controller(briefing)["mission_no"], 0);
+    EXPECT_EQ((*showing(briefing, "/mission_no_text"))["text"], "1");
+    EXPECT_EQ(showing(briefing, "/mission_Assign_panel/Go"), nullptr) << "Go waits six seconds";
+
+    json go = report("go.json");
+    ASSERT_NE(showing(go, "/mission_Assign_panel/Go"), nullptr);
+    const std::string text = controller(go)["Mission_description_string"][0];
+    EXPECT_FALSE(text.empty());
+    ASSERT_NE(showing(go, "/Mission_des_text"), nullptr);
+    EXPECT_EQ((*showing(go, "/Mission_des_text"))["text"], text) << "typed out in full by then";
+    EXPECT_EQ(go["store"]["LastMissionplayed"], 0);
+
+    // Along the flight: the counter climbs one ring at a time to all of them, the arrow stays up
+    // until the last ring, and the success screen follows the landing.
+    int counted = 0, last_route_id = 0;
+    double done_at = -1;
+    bool arrow_gone_after_last = false;
+    for (double t = first_sample; t <= last_sample + 1e-9; t += sample_step) {
+        SCOPED_TRACE(t);
+        json s = report(sample_name(t));
+        if (showing(s, "/M_complete_Panel")) {
+            if (done_at < 0) done_at = t;
+            continue;
+        }
+        ASSERT_EQ(showing(s, "/M_failed_Panel"), nullptr);
+        ASSERT_NE(showing(s, "/GamePlay/Counter"), nullptr);
+        const int n = controller(s)["CheckPointCounter"];
+        EXPECT_GE(n, counted) << "one ring at a time";
+        EXPECT_LE(n, counted + 1);
+        counted = n;
+        EXPECT_EQ((*showing(s, "/Counter/Value"))["text"], std::to_string(n));
+        last_route_id = watched(s, route)["fields"]["CheckpointController"]["CheckpointId"];
+        const bool arrow = watched(s, "/Mission01(Clone)/Arrow")["active"];
+        EXPECT_EQ(arrow, n < rings);
+        arrow_gone_after_last = !arrow && n == rings;
+    }
+    EXPECT_EQ(counted, rings) << "every ring flown through";
+    EXPECT_EQ(last_route_id, rings) << "the route heard of every ring";
+    EXPECT_TRUE(arrow_gone_after_last);
+    ASSERT_GT(done_at, 0) << "landed on the pad";
+
+    json end = report("end.json");
+    ASSERT_NE(showing(end, "/M_complete_Panel"), nullptr);
+    EXPECT_EQ(showing(end, "/GamePlay"), nullptr);
+    EXPECT_EQ((*showing(end, "/cash_on_MC"))["text"], "You won 600");
+    EXPECT_EQ(end["store"]["Cash"], 700) << "100 to start with and 600 won";
+    EXPECT_EQ(end["store"]["LastMissionplayed"], 1) << "the next flight starts at the second mission";
+    EXPECT_EQ(sound_count(end, "Beep"), rings);
+    EXPECT_EQ(sound_count(end, "Mcom"), 1) << "the pad is reached once";
+    EXPECT_EQ(sound_count(end, "Mfail"), 0);
+    for (const auto& line : end["log"]) EXPECT_EQ(line.get<std::string>().find("error"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace sky::test

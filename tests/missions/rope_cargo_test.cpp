@@ -1,0 +1,423 @@
+// Rope cargo through real contacts: the hook takes one piece of cargo and ignores the rest, lets
+// it fall, takes it again; a cargo hanging under a flying helicopter; and the controller's side:
+// the rope copy of a cargo mission, its straightening, the drop button, and its removal.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/line_renderer.h"
+#include "missions/attachment.h"
+#include "missions/rope_controller_realistic.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/engine_fixture.h"
+
+namespace sky::test {
+namespace {
+
+using missions::Attachment;
+using missions::RopeControllerRealistic;
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The hook as cargo ropes carry it: kinematic (the rope puts it where it goes), a ball, Attachment.
+GameObject& make_hook(Engine& engine, const std::string& name, GameObject* parent = nullptr) {
+    GameObject& hook = engine.create_object(name, parent);
+    auto& body = hook.add_component<Rigidbody>();
+    body.set_is_kinematic(true);
+    body.set_use_gravity(false);
+    hook.add_component<SphereCollider>().set_radius(0.5f);
+    hook.add_component<Attachment>();
+    return hook;
+}
+
+// A 1 m crate; cargo when tagged "PickUp".
+Rigidbody& make_crate(Engine& engine, const std::string& name, const Vec3& at, const char* tag = "PickUp",
+                      bool gravity = true, float mass = 20) {
+    GameObject& crate = engine.create_object(name);
+    if (tag) crate.set_tag(tag);
+    crate.transform().set_position(at);
+    crate.add_component<BoxCollider>();
+    auto& body = crate.add_component<Rigidbody>();
+    body.set_mass(mass);
+    body.set_use_gravity(gravity);
+    return body;
+}
+
+// A rope template as cargo missions carry it: the spring rope with its line, the top point
+// first and the hook as child 4.
+GameObject& rope_template(Engine& engine, std::vector<std::unique_ptr<GameObject>>& keep) {
+    auto t = engine.create_detached("Rope");
+    t->add_component<LineRenderer>();
+    auto& rope = t->add_component<RopeControllerRealistic>();
+    GameObject& top = engine.create_object("Top", t.get());
+    for (const char* part : {"Pulley", "CheekL", "CheekR"}) engine.create_object(part, t.get());
+    GameObject& hook = make_hook(engine, "Hook", t.get());
+    hook.get_component<Rigidbody>()->set_mass(2);
+    rope.whatTheRopeIsConnectedTo = &top;
+    rope.whatIsHangingFromTheRope = &hook;
+    GameObject& ref = *t;
+    keep.push_back(std::move(t));
+    return ref;
+}
+
+class HookContacts : public EngineFixture {
+protected:
+    HookContacts() {
+        Log::set_console(false);
+        GameObject& ground = engine.create_object("Ground");
+        ground.set_tag("Ground");
+        ground.transform().set_position({0, -0.5f, 0});
+        ground.add_component<BoxCollider>().set_size({200, 1, 200});
+        hook = &make_hook(engine, "Hook");
+        hook->transform().set_position({0, 6, 0});
+        attachment = hook->get_component<Attachment>();
+    }
+    ~HookContacts() override { Log::set_console(true); }
+
+    // Moves the hook toward `to` at `speed` m/s, a fixed step a frame, until it is there or
+    // `until` says stop. False when it never said stop.
+    bool move_hook(const Vec3& to, float speed = 3, const std::function<bool()>& until = {}) {
+        for (int i = 0; i < 2000; ++i) {
+            if (until && until()) return true;
+            Vec3 at = hook->transform().position();
+            Vec3 d = to - at;
+            float step = speed * 0.02f;
+            if (glm::length(d) <= step) {
+                hook->transform().set_position(to);
+                engine.frame(0.02);
+                return until ? until() : true;
+            }
+            hook->transform().set_position(at + d / glm::length(d) * step);
+            engine.frame(0.02);
+        }
+        return false;
+    }
+    void seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 50); ++i) engine.frame(0.02);
+    }
+    bool holding() const { return static_cast<bool>(attachment->AttachedBody); }
+
+    GameObject* hook;
+    Attachment* attachment;
+    LogCapture log;
+};
+
+TEST_F(HookContacts, TakesTheFirstCargoItTouchesAndIgnoresOtherCargoAndUntaggedObjects) {
+    Rigidbody& first = make_crate(engine, "First", {0, 0.5f, 0});
+    // Floating at hook height, off to the side: only the hook can reach them.
+    Rigidbody& second = make_crate(engine, "Second", {4, 6, 0}, "PickUp", false);
+    Rigidbody& plain = make_crate(engine, "Plain", {-4, 6, 0}, nullptr, false);
+    seconds(0.5f);
+
+    ASSERT_TRUE(move_hook({0, 0, 0}, 3, [&] { return holding(); })) << "the hook never took the crate";
+    EXPECT_EQ(attachment->AttachedBody.get(), &first.game_object());
+    auto* joint = first.game_object().get_component<HingeJoint>();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->connected_body(), hook->get_component<Rigidbody>());
+    EXPECT_TRUE(joint->is_connected());
+    const float gap = glm::length(first.position() - hook->transform().position());
+
+    move_hook({0, 6, 0});
+    seconds(1);
+    EXPECT_GT(first.position().y, 3.5f) << "the crate travels with the hook";
+    EXPECT_NEAR(glm::length(first.position() - hook->transform().position()), gap, 0.1f)
+        << "held where it touched";
+
+    for (Rigidbody* other : {&second, &plain}) {
+        SCOPED_TRACE(other->game_object().name());
+        Vec3 was = other->position();
+        move_hook(was + Vec3(0, 0.2f, 0));
+        EXPECT_GT(glm::length(other->position() - was), 0.05f) << "the hook really touched it";
+        EXPECT_EQ(other->game_object().get_component<HingeJoint>(), nullptr);
+        EXPECT_EQ(attachment->AttachedBody.get(), &first.game_object());
+        move_hook({0, 6, 0});
+    }
+    EXPECT_EQ(first.game_object().get_components<HingeJoint>().size(), 1u);
+}
+
+TEST_F(HookContacts, DroppedCargoFallsAndTheHookCanTakeItAgain) {
+    Rigidbody& crate = make_crate(engine, "SupplyCrate", {0, 0.5f, 0});
+    seconds(0.5f);
+    ASSERT_TRUE(move_hook({0, 0, 0}, 3, [&] { return holding(); }));
+    move_hook({0, 8, 0});
+    seconds(1);
+    float lifted = crate.position().y;
+    ASSERT_GT(lifted, 5.5f);
+
+    log.clear();
+    attachment->RemoveObject();
+    EXPECT_FALSE(holding());
+    ASSERT_TRUE(log.contains("SupplyCrate"));
+    EXPECT_EQ(log.lines().back().level, LogLevel::Debug);
+    seconds(0.3f);
+    EXPECT_FALSE(holding()) << "still beside the hook when let go, but not taken back";
+    EXPECT_EQ(crate.game_object().get_component<HingeJoint>(), nullptr) << "the joint is gone";
+    EXPECT_LT(crate.position().y, lifted - 0.3f) << "it falls";
+    seconds(2);
+    EXPECT_NEAR(crate.position().y, 0.5f, 0.1f) << "down on the ground";
+
+    ASSERT_TRUE(move_hook(crate.position() - Vec3(0, 0.5f, 0), 3, [&] { return holding(); }));
+    EXPECT_EQ(attachment->AttachedBody.get(), &crate.game_object());
+    EXPECT_EQ(crate.game_object().get_components<HingeJoint>().size(), 1u);
+
+    log.clear();
+    attachment->RemoveObject();
+    attachment->RemoveObject();  // nothing left to release
+    EXPECT_EQ(log.count("SupplyCrate"), 1u);
+}
+
+TEST_F(HookContacts, CargoUnderAFlyingHelicopterSwingsButStaysOnTheHookAndFinite) {
+    std::vector<std::unique_ptr<GameObject>> keep;
+    GameObject& rope_source = rope_template(engine, keep);
+    engine.destroy(hook);  // the rope brings its own
+    Rigidbody& crate = make_crate(engine, "Crate", {0, 0.5f, 0}, "PickUp", true, 60);
+    GameObject& heli = engine.create_object("Heli");
+    auto& heli_body = heli.add_component<Rigidbody>();
+    heli_body.set_is_kinematic(true);
+    heli.add_component<BoxCollider>().set_size({2, 2, 4});
+    heli.transform().set_position({0, 10, 0});
+    GameObject& rope = engine.instantiate(rope_source, &heli);
+    rope.transform().set_local_position({0, -1, 0});
+    GameObject& rope_hook = *rope.child(4);
+    auto& hook_attachment = *rope_hook.get_component<Attachment>();
+    auto& sim = *rope.get_component<RopeControllerRealistic>();
+    auto frame = [&] { engine.frame(1.0 / 60); };
+    for (int i = 0; i < 60; ++i) frame();
+    // Down onto the crate at 1 m/s, then away in a climbing circle at 20 m/s.
+    for (int i = 0; i < 600 && !hook_attachment.AttachedBody; ++i) {
+        heli.transform().translate({0, -1.0f / 60, 0}, true);
+        frame();
+    }
+    ASSERT_EQ(hook_attachment.AttachedBody.get(), &crate.game_object());
+    const float radius = 60, speed = 20;
+    const Vec3 centre = heli.transform().position() + Vec3(radius, 0, 0);
+    float worst_gap = 0, worst_speed = 0, angle = 0;
+    for (int i = 0; i < 20 * 60; ++i) {
+        angle += speed / radius / 60;
+        float climb = std::min(25.0f, i * 0.1f);
+        heli.transform().set_position(centre + Vec3(-radius * std::cos(angle), climb, radius * std::sin(angle)));
+        heli.transform().set_rotation(quat_from_euler({0, glm::degrees(angle), 0}));
+        frame();
+        ASSERT_TRUE(finite(crate.position()) && finite(crate.velocity()) && finite(crate.angular_velocity())) << i;
+        for (const auto& s : sim.allRopeSections) ASSERT_TRUE(finite(s.pos) && finite(s.vel)) << i;
+        worst_gap = std::max(worst_gap, glm::length(crate.position() - rope_hook.transform().position()));
+        worst_speed = std::max(worst_speed, glm::length(crate.velocity()));
+    }
+    EXPECT_EQ(hook_attachment.AttachedBody.get(), &crate.game_object());
+    EXPECT_LT(worst_gap, 2.0f) << "the hinge holds it at the hook";
+    EXPECT_LT(worst_speed, 40.0f) << "swings, but nothing flings it";
+    EXPECT_GT(crate.position().y, 15.0f);
+    EXPECT_LT(sim.actual_length(), 6 * 1.1f + 1e-3f);
+}
+
+// The controller's side, on the smallest game scene: helicopters with a rope point, a rope
+// template, and the cargo mission's environment with a crate on a pad and a drop zone.
+class CargoMission : public GameFixture {
+protected:
+    CargoMission() {
+        Log::set_console(false);
+        GameObject& briefing = *ch->mission_Assign_panel;
+        for (const char* name : {"GoBtn", "GoNote", "Starting"}) objects[name] = &engine.create_object(name, &briefing);
+        ch->mission_no_text = &object("mission_no_text").add_component<Text>();
+        GameObject& des = object("Mission_des_text");
+        ch->Mission_des_text = &des.add_component<Text>();
+        des.add_component<platform::AnimatedText>();
+        ch->cash_on_MC = &object("cash_on_MC").add_component<Text>();
+        for (auto& t : ch->Player_to_creat) {
+            GameObject& point = engine.create_object("Rope", t.get());
+            point.transform().set_local_position({0, -1, 0.5f});
+            t->get_component<HelicopterController>()->Rope = &point;
+        }
+        ch->RopePrefab = &rope_template(engine, templates);
+        for (int i = 0; i < 15; ++i) {
+            ch->Mission_description_string.push_back("Briefing " + std::to_string(i));
+            auto env = engine.create_detached("Mission" + std::to_string(i));
+            ch->mission_environment.push_back(env.get());
+            templates.push_back(std::move(env));
+        }
+        cargo_env = ch->mission_environment[5].get();
+        GameObject& pad = engine.create_object("Pad", cargo_env);
+        pad.transform().set_position({0, -0.5f, 0});
+        pad.add_component<BoxCollider>().set_size({6, 1, 6});
+        GameObject& crate = engine.create_object("Crate", cargo_env);
+        crate.set_tag("PickUp");
+        crate.transform().set_position({0, 0.5f, 0});
+        crate.add_component<BoxCollider>();
+        crate.add_component<Rigidbody>().set_mass(30);
+        GameObject& zone = engine.create_object("DropZone", cargo_env);
+        zone.set_tag("DropPoint");
+        zone.transform().set_position({30, 10, 0});
+        auto& volume = zone.add_component<BoxCollider>();
+        volume.set_size({10, 30, 10});
+        volume.set_is_trigger(true);
+    }
+    ~CargoMission() override {
+        canvas_handler::mission_continue = false;
+        Log::set_console(true);
+    }
+
+    // The briefing, Go, and the start one second later. The environment stands 40 m below the
+    // helicopter, so its crate is not under the hook yet.
+    void start_cargo_mission(int i = 5) {
+        cargo_env->transform().set_position(ch->Player->transform().position() + Vec3(20, -40, 0));
+        ch->Mission_Assign_panel(i);
+        seconds(6.1);
+        ch->Go();
+        seconds(1.1);
+        ASSERT_TRUE(canvas_handler::mission_continue);
+    }
+    // Puts the helicopter where it is flown, at `speed` m/s, a frame at a time.
+    bool fly_to(const Vec3& to, float speed, const std::function<bool()>& until = {}) {
+        GameObject& heli = *ch->Player;
+        for (int i = 0; i < 6000; ++i) {
+            if (until && until()) return true;
+            Vec3 at = heli.transform().position();
+            Vec3 d = to - at;
+            float stride = speed / 60;
+            bool last = glm::length(d) <= stride;
+            heli.transform().set_position(last ? to : at + d / glm::length(d) * stride);
+            heli.get_component<Rigidbody>()->set_velocity(Vec3(0));
+            step();
+            if (last) return until ? until() : true;
+        }
+        return false;
+    }
+    Attachment* hook() const {
+        return ch->Rope && ch->Rope->child_count() > 4 ? ch->Rope->child(4)->get_component<Attachment>() : nullptr;
+    }
+    std::size_t errors() const {
+        std::size_t n = 0;
+        for (const auto& l : log.lines()) n += l.level == LogLevel::Error;
+        return n;
+    }
+
+    GameObject* cargo_env = nullptr;
+    LogCapture log;
+};
+
+TEST_F(CargoMission, HangsTheRopeAtTheHelicoptersRopePointTurnedAndStraightensItFifteenSecondsLater) {
+    fly();
+    AudioSystem::of(engine).clear_recorded();
+    start_cargo_mission();
+    for (const std::string& s : sounds()) EXPECT_NE(s.rfind("SmallHit", 0), 0u) << "the hook never struck the helicopter";
+    ASSERT_TRUE(ch->Rope);
+    GameObject& rope = *ch->Rope;
+    EXPECT_EQ(rope.parent(), ch->Player.get());
+    const GameObject& point = *ch->helicopterController->Rope;
+    EXPECT_LT(glm::length(rope.transform().position() - point.transform().position()), 1e-4f);
+    EXPECT_LT(quat_angle_between(rope.transform().local_rotation(), quat_from_euler({90, 0, 0})), 0.01f);
+    ASSERT_NE(hook(), nullptr) << "child 4 is the hook";
+    EXPECT_FALSE(hook()->AttachedBody);
+    // The hook hangs a rope's length under the helicopter.
+    float below = point.transform().position().y - rope.child(4)->transform().position().y;
+    EXPECT_GT(below, 5.9f);
+    EXPECT_LT(below, 6.7f);
+
+    seconds(14.7);  // 14.8 s after the set-up
+    EXPECT_LT(quat_angle_between(rope.transform().local_rotation(), quat_from_euler({90, 0, 0})), 0.01f);
+    seconds(0.3);
+    EXPECT_LT(quat_angle_between(rope.transform().local_rotation(), quat_identity()), 0.01f);
+    EXPECT_EQ(errors(), 0u);
+}
+
+TEST_F(CargoMission, TheHookLiftsTheCrateAndTheDropButtonAtADropPointReleasesItAndHides) {
+    fly();
+    start_cargo_mission();
+    EXPECT_FALSE(on("DropBtn"));
+    Rigidbody* crate = ch->CurrentMission->find_child("Crate")->get_component<Rigidbody>();
+    const Vec3 crate_at = crate->position();
+    const Vec3 rope_offset = ch->helicopterController->Rope->transform().position() - ch->Player->transform().position();
+    // Over the crate, then down until the hook takes it.
+    fly_to(crate_at - rope_offset + Vec3(0, 9, 0), 10);
+    seconds(2);
+    ASSERT_TRUE(fly_to(crate_at - rope_offset, 1.5f, [&] { return static_cast<bool>(hook()->AttachedBody); }));
+    EXPECT_EQ(hook()->AttachedBody.get(), &crate->game_object());
+    fly_to(crate_at - rope_offset + Vec3(0, 15, 0), 4);
+    EXPECT_GT(crate->position().y, crate_at.y + 5) << "lifted";
+    EXPECT_FALSE(on("DropBtn")) << "no drop point reached yet";
+
+    // Into the drop zone (30 m along x from the crate).
+    const Vec3 zone = ch->CurrentMission->find_child("DropZone")->transform().position();
+    fly_to(Vec3(zone.x, ch->Player->transform().position().y, zone.z), 8);
+    EXPECT_TRUE(on("DropBtn"));
+    seconds(1);
+    const float carried = crate->position().y;
+    AudioSystem::of(engine).clear_recorded();
+    ch->DropObject();
+    EXPECT_FALSE(on("DropBtn"));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"btn_click@1.00"}));
+    EXPECT_FALSE(hook()->AttachedBody);
+    EXPECT_TRUE(log.contains("Crate"));
+    seconds(1);
+    EXPECT_LT(crate->position().y, carried - 3) << "it falls free";
+    EXPECT_FALSE(hook()->AttachedBody);
+    EXPECT_EQ(errors(), 0u);
+}
+
+TEST_F(CargoMission, TheDropButtonWithNothingToReleaseStillClicksAndHides) {
+    fly();
+    for (bool with_rope : {false, true}) {
+        SCOPED_TRACE(with_rope ? "empty hook" : "no rope");
+        if (with_rope) start_cargo_mission();
+        set("DropBtn", true);
+        AudioSystem::of(engine).clear_recorded();
+        log.clear();
+        ch->DropObject();
+        EXPECT_FALSE(on("DropBtn"));
+        EXPECT_EQ(sounds(), (std::vector<std::string>{"btn_click@1.00"}));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+TEST_F(CargoMission, AMissionEndingWithinFifteenSecondsLeavesTheStraighteningNothingToAct) {
+    fly();
+    for (bool success : {true, false}) {
+        SCOPED_TRACE(success ? "success" : "failure");
+        start_cargo_mission(success ? 5 : 6);
+        Ref<GameObject> copy = ch->Rope;
+        ASSERT_TRUE(copy);
+        set("DropBtn", true);
+        seconds(5);
+        if (success) ch->Mission_Completed_Fn();
+        else ch->Mission_Failed_Fn();
+        EXPECT_FALSE(ch->Rope);
+        EXPECT_FALSE(on("DropBtn"));
+        step();
+        EXPECT_FALSE(copy) << "the copy and its hook are gone";
+        EXPECT_TRUE(ch->is_invoking("ResetRopeRotation"));
+        log.clear();
+        seconds(11);
+        EXPECT_FALSE(ch->is_invoking("ResetRopeRotation")) << "it ran";
+        EXPECT_FALSE(ch->Rope);
+        EXPECT_EQ(errors(), 0u);
+        ch->Continue();
+        seconds(1);
+    }
+}
+
+TEST_F(CargoMission, SpawningAHelicopterRemovesTheRopeCopyAndHidesTheDropButton) {
+    fly();
+    start_cargo_mission();
+    Ref<GameObject> copy = ch->Rope;
+    Ref<GameObject> old_heli = ch->Player;
+    set("DropBtn", true);
+    ch->Play();
+    EXPECT_FALSE(ch->Rope);
+    EXPECT_FALSE(on("DropBtn"));
+    step();
+    EXPECT_FALSE(copy);
+    EXPECT_NE(ch->Player.get(), old_heli.get());
+    for (std::size_t i = 0; i < ch->Player->child_count(); ++i)
+        EXPECT_EQ(ch->Player->child(i)->get_component<RopeControllerRealistic>(), nullptr);
+}
+
+}  // namespace
+}  // namespace sky::test
