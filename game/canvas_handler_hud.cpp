@@ -14,11 +14,14 @@ namespace sky::game {
 namespace {
 
 // The first thing straight below the point that is not part of the helicopter itself: its own
-// skids and body would otherwise be the ground.
-std::optional<RaycastHit> ground_below(PhysicsWorld& physics, const GameObject& self, Vec3 from) {
+// skids and body would otherwise be the ground. A missile hanging under it for the moment
+// before it flies is not the ground either.
+std::optional<RaycastHit> ground_below(PhysicsWorld& physics, const Layers& layers, const GameObject& self, Vec3 from) {
     const Vec3 down(0, -1, 0);
+    std::uint32_t mask = Layers::default_raycast_mask;
+    if (int missile = layers.index("Missile"); missile >= 0) mask &= ~(1u << missile);
     for (int tries = 0; tries < 16; ++tries) {
-        auto hit = physics.raycast(from, down);
+        auto hit = physics.raycast(from, down, PhysicsWorld::unlimited, mask);
         if (!hit || !hit->collider) return hit;
         const GameObject& o = hit->collider->game_object();
         if (&o != &self && !o.is_descendant_of(self)) return hit;
@@ -39,7 +42,7 @@ void show_canvas(const Ref<GameObject>& minimap, bool on) {
 void canvas_handler::CalculateAltitude() {
     if (!Player) return;
     const Vec3 p = Player->transform().position();
-    auto hit = ground_below(physics_world(engine()), *Player, p);
+    auto hit = ground_below(physics_world(engine()), engine().layers(), *Player, p);
     Altitude = hit ? glm::length(p - hit->point) : p.y;
     if (AltitudeText) AltitudeText->set_text(format_altitude(Altitude));
     if (AltitudeFillImg) AltitudeFillImg->set_fill_amount(Altitude / 700.0f);

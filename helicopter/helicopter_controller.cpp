@@ -268,6 +268,7 @@ void HelicopterController::StopWater() {
 
 void HelicopterController::on_collision_enter(const Collision& collision) {
     if (collision.tag() == "Ground") {
+        ++ground_contacts_;
         IsOnGround = true;
         if (MainRotorController) MainRotorController->MainBladesShow();
         set_showing(DirtParticle, true);
@@ -275,8 +276,13 @@ void HelicopterController::on_collision_enter(const Collision& collision) {
     if (canvas_handler::instance) canvas_handler::instance->SmallHit_sound();
 }
 
+void HelicopterController::on_disable() { ground_contacts_ = 0; }
+
 void HelicopterController::on_collision_exit(const Collision& collision) {
     if (collision.tag() != "Ground") return;
+    // Contacts come per pair of colliders (skids on a plaza slab over the ground box): the
+    // helicopter has left the ground only when the last of them ends.
+    if (ground_contacts_ > 0 && --ground_contacts_ > 0) return;
     set_showing(DirtParticle, false);
     IsOnGround = false;
     if (MainRotorController) MainRotorController->BlurBladesShow();

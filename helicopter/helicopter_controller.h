@@ -82,11 +82,14 @@ public:
     void on_destroy() override;
     void on_collision_enter(const Collision& collision) override;
     void on_collision_exit(const Collision& collision) override;
+    // A hidden helicopter's contacts end without exits; shown again, it meets the ground anew.
+    void on_disable() override;
     void on_trigger_enter(Collider& other) override;
     void on_trigger_exit(Collider& other) override;
     static void declare(TypeBuilder<HelicopterController>& t);
 
 private:
+    int ground_contacts_ = 0;  // "Ground" collider pairs touching now
     void leave_controller();
     void sideways_force();
     void yaw_and_forward_drive(float dt, float mass);

@@ -34,7 +34,9 @@ void Attachment::on_collision_enter(const Collision& collision) {
 
 bool Attachment::still_released(const GameObject& other) {
     if (!released_ || released_.get() != &other) return false;
-    if (released_touching_ || engine().time().time() - released_at_ < release_grace) {
+    // Contacts flicker off and on while the cargo slides clear, so within the grace every touch
+    // is the old one; after it, only a touch that never ended.
+    if (released_touching_ || in_release_grace()) {
         released_touching_ = true;
         return true;
     }
@@ -42,8 +44,12 @@ bool Attachment::still_released(const GameObject& other) {
     return false;
 }
 
+bool Attachment::in_release_grace() const { return engine().time().time() - released_at_ < release_grace; }
+
 void Attachment::on_collision_exit(const Collision& collision) {
-    if (released_ && released_.get() == &collision.game_object()) released_.reset();
+    if (!released_ || released_.get() != &collision.game_object()) return;
+    if (in_release_grace()) released_touching_ = false;
+    else released_.reset();
 }
 
 void Attachment::RemoveObject() {

@@ -32,6 +32,7 @@ public:
 
 private:
     bool still_released(const GameObject& other);
+    bool in_release_grace() const;
 
     Ref<HingeJoint> joint_;  // the hinge this hook added to AttachedBody
     Ref<GameObject> released_;

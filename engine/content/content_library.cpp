@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,8 @@
 #include "engine/content/scene_builder.h"
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
+#include "engine/physics/layer_collision_matrix.h"
+#include "engine/physics/physics_world.h"
 
 namespace sky {
 namespace {
@@ -45,6 +48,37 @@ json read_json(const std::filesystem::path& file, const std::string& label) {
     }
 }
 
+// A layer as content writes it: a name the layer table knows, or a number 0..31; -1 otherwise.
+int layer_of(const json& j, const Layers& layers) {
+    if (j.is_string()) return layers.index(j.get<std::string>());
+    if (j.is_number_unsigned()) {
+        auto v = j.get<std::uint64_t>();
+        return v < static_cast<std::uint64_t>(Layers::count) ? static_cast<int>(v) : -1;
+    }
+    return -1;
+}
+
+// [["Missile", "Missile"], ...]: the pairs of layers that do not collide; every other pair does.
+LayerCollisionMatrix read_ignored_layers(const json& list, const Layers& layers, const SceneBuilder& builder) {
+    const std::string place = "$.ignore_layer_collisions";
+    if (!list.is_array()) builder.fail(place, "expected an array of layer pairs, such as [[\"Missile\", \"Missile\"]]");
+    LayerCollisionMatrix matrix;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& pair = list[i];
+        const std::string at = place + "[" + std::to_string(i) + "]";
+        if (!pair.is_array() || pair.size() != 2) builder.fail(at, "expected a pair of two layers, got " + pair.dump());
+        int ends[2] = {-1, -1};
+        for (std::size_t k = 0; k < 2; ++k) {
+            ends[k] = layer_of(pair[k], layers);
+            if (ends[k] < 0)
+                builder.fail(at + "[" + std::to_string(k) + "]",
+                             "expected a layer name the scene defines or a number 0..31, got " + pair[k].dump());
+        }
+        matrix.set_collides(ends[0], ends[1], false);
+    }
+    return matrix;
+}
+
 }  // namespace
 
 ContentLibrary::ContentLibrary(Engine& engine, std::filesystem::path asset_root)
@@ -69,7 +103,8 @@ std::vector<std::unique_ptr<GameObject>> ContentLibrary::load_scene(const std::f
     SceneBuilder builder(*this, engine_, label);
     if (!doc.is_object()) builder.fail("$", "expected an object with \"objects\"");
     for (const auto& [key, value] : doc.items())
-        if (key != "layers" && key != "objects") builder.fail("$." + key, "unknown key; expected layers or objects");
+        if (key != "layers" && key != "ignore_layer_collisions" && key != "objects")
+            builder.fail("$." + key, "unknown key; expected layers, ignore_layer_collisions or objects");
     // The scene's layer names are in force while its objects are built; a failed load puts back
     // the names of the scene still running.
     Layers layers_before = engine_.layers();
@@ -86,6 +121,9 @@ std::vector<std::unique_ptr<GameObject>> ContentLibrary::load_scene(const std::f
                 engine_.layers().set_name(index, name.get<std::string>());
             }
         }
+        std::optional<LayerCollisionMatrix> collisions;
+        if (doc.contains("ignore_layer_collisions"))
+            collisions = read_ignored_layers(doc["ignore_layer_collisions"], engine_.layers(), builder);
         if (!doc.contains("objects") || !doc["objects"].is_array()) builder.fail("$", "expected an \"objects\" array");
         const json& objects = doc["objects"];
         std::vector<std::unique_ptr<GameObject>> roots;
@@ -96,6 +134,8 @@ std::vector<std::unique_ptr<GameObject>> ContentLibrary::load_scene(const std::f
         }
         builder.set_tops(tops);
         builder.set_fields();
+        // Only a scene that loads changes which layers collide.
+        if (collisions) physics_world(engine_).set_layer_collisions(*collisions);
         return roots;
     } catch (...) {
         engine_.layers() = layers_before;

@@ -1,7 +1,14 @@
 #pragma once
 // Scenes and templates as JSON files under the asset folder.
 //
-// Scene file:    {"layers": {"8": "SmallProps"}, "objects": [OBJECT, ...]}
+// Scene file:    {"layers": {"8": "SmallProps", "9": "Missile"},
+//                 "ignore_layer_collisions": [["Missile", "Missile"], ["SmallProps", 2]],
+//                 "objects": [OBJECT, ...]}
+//                "layers" names layers 8..31 (names stay until a scene renames them).
+//                "ignore_layer_collisions" lists the pairs of layers (names or numbers 0..31)
+//                whose colliders pass through each other (PhysicsWorld::set_layer_collisions);
+//                every other pair collides. A scene with the key replaces the whole table when
+//                it loads; one without leaves the table as it was.
 // Template file: {"template": OBJECT}
 // OBJECT:        {"name": "Heli", "tag": "Player", "layer": "Default" or 0, "active": true,
 //                 "position": [x, y, z], "rotation": [pitch, yaw, roll], "scale": [x, y, z],

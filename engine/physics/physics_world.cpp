@@ -23,6 +23,18 @@ void PhysicsWorld::set_gravity(const Vec3& g) {
 
 std::int64_t PhysicsWorld::step_count() const { return scene_->step_count(); }
 
+const LayerCollisionMatrix& PhysicsWorld::layer_collisions() const { return scene_->layer_collisions(); }
+
+void PhysicsWorld::set_layer_collisions(const LayerCollisionMatrix& matrix) { scene_->set_layer_collisions(matrix); }
+
+void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
+    LayerCollisionMatrix m = scene_->layer_collisions();
+    m.set_collides(a, b, !ignore);
+    scene_->set_layer_collisions(m);
+}
+
+bool PhysicsWorld::layers_collide(int a, int b) const { return scene_->layer_collisions().collides(a, b); }
+
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                                 std::uint32_t layer_mask, bool hit_triggers) {
     return scene_->raycast(origin, direction, max_distance, layer_mask, hit_triggers);

@@ -1,6 +1,7 @@
 #pragma once
 // The physics system of an engine: runs one Bullet step per fixed step, after the fixed updates,
-// then delivers collision and trigger callbacks; answers ray casts and overlap queries.
+// then delivers collision and trigger callbacks; answers ray casts and overlap queries; keeps
+// the table of layers that never collide.
 // Physics components find it through physics_world(engine), which adds it when missing, so every
 // scene has physics without set-up.
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/engine.h"
+#include "engine/physics/layer_collision_matrix.h"
 
 namespace sky {
 
@@ -46,6 +48,17 @@ public:
     void set_gravity(const Vec3& g);
     // Fixed steps simulated so far.
     std::int64_t step_count() const;
+
+    // Pairs of layers whose colliders pass through each other: no contact, no push, no
+    // collision or trigger callback, and no cost (the broadphase never pairs them). Each
+    // collider counts with its own object's layer. A change takes effect at the next fixed
+    // step: pairs that touch and may no longer do report their exit then. A layer an object is
+    // moved to is taken up before the next step by an awake body, and otherwise once the
+    // object touches something. Ray casts and overlap queries go by their own layer masks.
+    const LayerCollisionMatrix& layer_collisions() const;
+    void set_layer_collisions(const LayerCollisionMatrix& matrix);
+    void ignore_layer_collision(int a, int b, bool ignore = true);
+    bool layers_collide(int a, int b) const;
 
     // The nearest hit along the ray, or nothing. The direction need not be unit length; the
     // length may be unlimited. Only colliders whose object's layer is in layer_mask count.

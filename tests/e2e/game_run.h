@@ -26,6 +26,14 @@ struct GameRun : ::testing::Test {
     }
     json report(const std::string& name) { return json::parse(read_file(dir / name)); }
 
+    // A state report every `step` seconds from `first` to `last`, read back by sample_name(t).
+    static std::string state_samples(double first, double last, double step) {
+        std::string samples;
+        for (double t = first; t <= last + 1e-9; t += step) samples += std::to_string(t) + " state " + sample_name(t) + "\n";
+        return samples;
+    }
+    static std::string sample_name(double t) { return "t" + std::to_string(static_cast<int>(t * 10 + 0.5)) + ".json"; }
+
     static const json& watched(const json& r, const std::string& path) {
         for (const auto& w : r["watched"])
             if (w["path"] == path) return w;

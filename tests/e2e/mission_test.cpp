@@ -60,12 +60,9 @@ constexpr double first_sample = 18.0, last_sample = 50.0, sample_step = 0.5;
 
 struct FirstMission : GameRun {
     ProgramResult run() {
-        std::string samples;
-        for (double t = first_sample; t <= last_sample + 1e-9; t += sample_step)
-            samples += std::to_string(t) + " state " + sample_name(t) + "\n";
+        const std::string samples = state_samples(first_sample, last_sample, sample_step);
         return GameRun::run(to_briefing + flight + samples + "50.5 quit\n");
     }
-    static std::string sample_name(double t) { return "t" + std::to_string(static_cast<int>(t * 10 + 0.5)) + ".json"; }
 };
 
 TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {

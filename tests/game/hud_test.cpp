@@ -47,6 +47,17 @@ TEST_F(Hud, AltitudeIsTheDistanceToWhatIsBelowNotToTheHelicopterItself) {
     EXPECT_NEAR(ch->AltitudeFillImg->fill_amount(), 12.34f / 700, 1e-6);
 }
 
+TEST_F(Hud, AMissileHangingBelowBeforeItFliesIsNotTheGround) {
+    roof(30);
+    engine.layers().set_name(9, "Missile");
+    GameObject& missile = engine.create_object("Missile(Clone)");
+    missile.set_layer(9);
+    missile.transform().set_position({0, 39, 0});
+    missile.add_component<BoxCollider>();
+    fly_over({0, 42.34f, 0});
+    EXPECT_NEAR(ch->Altitude, 12.34f, 1e-3);
+}
+
 TEST_F(Hud, OverAGapTheAltitudeIsTheWorldHeight) {
     roof(30);
     fly_over({500, 57.5f, 500});

@@ -288,6 +288,32 @@ TEST_F(Contacts, GroundContactDrivesDustBladesAndStick) {
     EXPECT_TRUE(main_rotor->BlurBlades->active_self());
 }
 
+TEST_F(Contacts, StandingOnTwoGroundCollidersStaysOnTheGroundUntilBothContactsEnd) {
+    // Skids on a plaza slab that lies on the big ground box: two contacts, one of which ends.
+    std::vector<BoxCollider*> grounds;
+    for (const char* name : {"Plaza", "GroundBox"}) {
+        GameObject& g = engine.create_object(name);
+        g.set_tag("Ground");
+        grounds.push_back(&g.add_component<BoxCollider>());
+    }
+    auto& self = *heli_object->get_component<BoxCollider>();
+    for (BoxCollider* g : grounds) heli->on_collision_enter(Collision(self, *g, nullptr));
+    heli->on_collision_exit(Collision(self, *grounds[1], nullptr));
+    EXPECT_TRUE(heli->IsOnGround) << "still standing on the plaza";
+    EXPECT_TRUE(heli->DirtParticle->active_self());
+    heli->on_collision_exit(Collision(self, *grounds[0], nullptr));
+    EXPECT_FALSE(heli->IsOnGround);
+
+    // Hidden on the ground (contacts end without exits), shown again in the air: one new
+    // contact and its end take it off the ground again.
+    heli->on_collision_enter(Collision(self, *grounds[0], nullptr));
+    heli_object->set_active(false);
+    heli_object->set_active(true);
+    heli->on_collision_enter(Collision(self, *grounds[1], nullptr));
+    heli->on_collision_exit(Collision(self, *grounds[1], nullptr));
+    EXPECT_FALSE(heli->IsOnGround);
+}
+
 TEST_F(Contacts, WaterSprayRate) {
     ASSERT_EQ(heli->ps.get(), spray);
     heli->StartWater();

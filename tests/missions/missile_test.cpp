@@ -189,6 +189,7 @@ TEST_F(MissileContent, AMissileNeverTouchesTheHelicopterThatFiredIt) {
     };
     const Flight flights[] = {{"hover", 0, 0, 0},      {"full speed", 12, 30, 0}, {"braking", -12, 15, 0},
                               {"climbing", 0, 10, 7}, {"sinking", 0, 10, -3}};
+    engine.layers().set_name(9, "Missile");  // as the game scene names it
     GameObject& missile_template = engine.content().load_template("templates/missile.json");
     for (const char* heli : {"sparrow", "kestrel", "falcon", "titan"}) {
         for (const Flight& f : flights) {

@@ -17,6 +17,7 @@
 #include "missions/attachment.h"
 #include "missions/rope_controller_realistic.h"
 #include "tests/game/game_fixture.h"
+#include "engine/physics/collision.h"
 #include "tests/support/engine_fixture.h"
 
 namespace sky::test {
@@ -172,6 +173,29 @@ TEST_F(HookContacts, DroppedCargoFallsAndTheHookCanTakeItAgain) {
     attachment->RemoveObject();
     attachment->RemoveObject();  // nothing left to release
     EXPECT_EQ(log.count("SupplyCrate"), 1u);
+}
+
+TEST_F(HookContacts, ContactsFlickeringWhileReleasedCargoSlidesClearDoNotTakeItBack) {
+    // Cargo caught from the side hangs beside the hook; once let go its contact ends and begins
+    // again over the next steps. Within the grace that is still the old touch.
+    Rigidbody& crate = make_crate(engine, "SideCrate", {0, 6, 1.2f}, "PickUp", false);
+    Collider& hook_side = *hook->get_component<SphereCollider>();
+    Collider& crate_side = *crate.game_object().get_component<BoxCollider>();
+    Collision touch(hook_side, crate_side, &crate);
+    attachment->on_collision_enter(touch);
+    ASSERT_TRUE(holding());
+
+    attachment->RemoveObject();
+    for (int flicker = 0; flicker < 3; ++flicker) {
+        attachment->on_collision_exit(touch);
+        engine.frame(0.02);
+        attachment->on_collision_enter(touch);
+        EXPECT_FALSE(holding()) << "flicker " << flicker;
+    }
+    attachment->on_collision_exit(touch);
+    seconds(Attachment::release_grace + 0.1f);
+    attachment->on_collision_enter(touch);
+    EXPECT_TRUE(holding()) << "a touch after it came away is a new pick-up";
 }
 
 TEST_F(HookContacts, CargoUnderAFlyingHelicopterSwingsButStaysOnTheHookAndFinite) {

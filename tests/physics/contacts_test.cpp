@@ -234,5 +234,31 @@ TEST_F(Contacts, ASleepingLockedPropStopsWhatHitsItAndReportsTheHit) {
     EXPECT_EQ(prop.position(), Vec3(0, 0.5f, 0));
 }
 
+// Holds its object level, keeping the heading: what a flight model does every step.
+class Leveller : public Component {
+    SKY_COMPONENT(Leveller)
+public:
+    void fixed_update() override {
+        transform().set_local_rotation(quat_from_euler(Vec3(0, transform().local_euler_angles().y, 0)));
+    }
+};
+SKY_REGISTER_COMPONENT(Leveller)
+
+TEST_F(Contacts, ABodyOfSeveralCollidersRestingOnTheGroundStaysInContact) {
+    // The contact's push takes the skid out to exactly zero depth; a level set a micrometre
+    // higher must not end the contact.
+    ground();
+    GameObject& heli = engine.create_object("Heli");
+    heli.transform().set_position(Vec3(0, 0.7f, 0));
+    heli.add_component<BoxCollider>().set_size(Vec3(1, 1, 2));
+    static_box("Skid", Vec3(0, 0.1f, 0), Vec3(1.2f, 0.2f, 2), &heli);  // 0.6 below the body
+    heli.add_component<Rigidbody>().set_mass(100);
+    heli.add_component<Leveller>();
+    PhysicsProbe& on_heli = probe(heli);
+    steps(500);
+    EXPECT_EQ(on_heli.lines(), Lines{"collision_enter Ground"});
+    EXPECT_NEAR(heli.transform().position().y, 0.7f, 0.005f);
+}
+
 }  // namespace
 }  // namespace sky::physics_test

@@ -392,7 +392,9 @@ class Environment:
         y = self.check.ground(name, x, z, size)
         L = self.look
         s = size
-        self.children.append(obj(name, pos=(x, y + s / 2 + 0.02, z), rot=(0, yaw, 0), tag='PickUp', comps=[
+        # Off the altitude ray: a crate hanging under the helicopter is not the ground below it.
+        self.children.append(obj(name, pos=(x, y + s / 2 + 0.02, z), rot=(0, yaw, 0), tag='PickUp',
+                                 layer='Ignore Raycast', comps=[
             comp('BoxCollider', size=[s, s, s]),
             comp('Rigidbody', mass=12.0, drag=0.2, angular_drag=0.6)], children=[
             mesh('Body', 'Box', L.crate, scale=(s, s, s)),
@@ -507,14 +509,16 @@ def m04(env):
 def m05(env):
     # The rogue helicopter laps an oval just north of the marker at 41 m: twice a lap it crosses
     # straight ahead of a player hovering there facing north, high enough to be clear of the
-    # marker's column when the mission ends. After three laps it escapes east.
+    # marker's column when the mission ends. After three laps it escapes east. Missiles leave from
+    # about 2.5 m under the player, so they hit it from a hover at 42.5 to 49.5 m: the briefing asks
+    # for the upper half, since a hover sinks slowly.
     env.ai_start(5, height=50.0)
     y = 41.0
     lap = [(250, y, 480), (110, y, 480), (110, y, 560), (250, y, 560)]
     corners = [(270, y, 480)] + loops(lap, 3) + [(250, y, 480), (110, y, 480), (110, 45, 540), (300, 60, 600),
                                                   (560, 60, 620), (820, 60, 600)]
     env.ai_helicopter(ROGUE, rounded(corners, 40), speed=12.0)
-    return ('A rogue helicopter laps the block just north of you. Climb with %s to about 45 m and face north: when it '
+    return ('A rogue helicopter laps the block just north of you. Climb with %s to about 47 m and face north: when it '
             'crosses in front of you, press FIRE. Five hits bring it down. It escapes after three laps!' % CLIMB)
 
 

@@ -203,7 +203,8 @@ def main():
     objects += scenery_objects
     objects += extra
     objects.append(canvas)
-    scene = {'layers': layers, 'objects': objects} if layers else {'objects': objects}
+    layers[str(FIRST_FREE_LAYER + len(layers))] = weapons.MISSILE_LAYER
+    scene = {'layers': layers, 'ignore_layer_collisions': weapons.IGNORED_LAYER_PAIRS, 'objects': objects}
     write_json(os.path.join(root, 'scenes', 'game.json'), scene)
     print('scenegen: %d buildings, %d trees, %d materials, %d UI sprites, %d fields wired, %d fragment objects'
           % (city.buildings, scenery.trees, len(mats.made), len(sprites.made), len(fields), len(extra)))

@@ -242,16 +242,17 @@ class CanvasBuilder:
             hold('LeftTurnClick', cols[2], rows[0], 'arrow_left', WHITE, 'LEFT'),
             hold('SpeedDownClick', cols[1], rows[0], 'arrow_down', TEAL, 'DOWN'),
             hold('RightTurnClick', cols[0], rows[0], 'arrow_right', WHITE, 'RIGHT'),
-            # Mission buttons, shown by the missions that use them.
-            node('FireBtn', rect((1, 0), (-202, 330), (120, 120)), [], [
+            # Mission buttons, shown by the missions that use them: centred over the hold columns,
+            # midway between their top row and the minimap's foot.
+            node('FireBtn', rect((1, 0), (cols[1], 321), (120, 120), (0.5, 0.5)), [], [
                 k.button('ShootMissile', 'btn_red', (0.5, 0.5), (0, 0), (112, 112), 'FIRE', 'target', 18,
                          on_click=click('ShootMissile'), icon_size=46, layout='stack')], active=False, field='FireBtn'),
-            node('WaterBtn', rect((1, 0), (-88, 330), (120, 120)), [], [
+            node('WaterBtn', rect((1, 0), (cols[0], 321), (120, 120), (0.5, 0.5)), [], [
                 # Sprays while held.
                 k.button('StartSprayWater', 'btn_blue', (0.5, 0.5), (0, 0), (112, 112), 'WATER', 'drop', 18,
                          on_press=click('StartSprayWater'), on_release=click('StopSprayWater'), icon_size=46,
                          layout='stack')], active=False, field='WaterBtn'),
-            node('DropBtn', rect((1, 0), (-316, 330), (120, 120)), [], [
+            node('DropBtn', rect((1, 0), (cols[2], 321), (120, 120), (0.5, 0.5)), [], [
                 k.button('DropObject', 'btn_orange', (0.5, 0.5), (0, 0), (112, 112), 'DROP', 'box_down', 18,
                          on_click=click('DropObject'), icon_size=46, layout='stack')], active=False, field='DropBtn'),
             # The helicopter's own gun and rockets: each spawn points them at the new helicopter's

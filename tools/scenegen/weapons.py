@@ -19,6 +19,11 @@ BLAST_LIFT = 1.5
 MISSILE_DROP = 2.4
 # Flight templates that carry a gun and rocket pods.
 ARMED = ('Falcon', 'Titan')
+# Missiles have a layer of their own that does not collide with itself: one fired right after
+# another hangs touching it, and each explodes at its first collision. The scene names the
+# layer and lists the pair.
+MISSILE_LAYER = 'Missile'
+IGNORED_LAYER_PAIRS = [[MISSILE_LAYER, MISSILE_LAYER]]
 
 
 def _glow(mats, name, color):
@@ -37,9 +42,8 @@ def _burst(name, count, mat, seed, delay=0.0, **ps):
 def missile_template(mats, explosion_file):
     """A missile about 2.5 m long. Its body has no gravity: it hangs where it was fired until the
     launch and then flies dead straight, so it goes where the helicopter's nose pointed. It is on
-    the "Ignore Raycast" layer, so the helicopter's own height ray never lands on a missile
-    hanging under it. One that hits nothing is removed after 20 s (4 km), so missiles fired
-    into the sky do not pile up."""
+    the missile layer, so missiles pass through each other. One that hits nothing is removed
+    after 20 s (4 km), so missiles fired into the sky do not pile up."""
     body = mats.get('fx/missile_body', color='#e4e6e8')
     dark = mats.get('fx/missile_dark', color='#3a3f46')
     red = mats.get('fx/missile_band', color='#c8231b')
@@ -66,7 +70,7 @@ def missile_template(mats, explosion_file):
         comp('ParticleSystem', rate_over_time=120.0, start_speed=14.0, start_lifetime=0.09, start_size=0.8,
              start_color=[1, 1, 1, 1], world_space=False, shape='Cone', shape_angle=3.0, shape_radius=0.05,
              max_particles=20, material=flame, random_seed=22)])
-    root = obj('Missile', layer='Ignore Raycast', comps=[
+    root = obj('Missile', layer=MISSILE_LAYER, comps=[
         comp('Rigidbody', mass=5.0, drag=0.0, angular_drag=0.05, use_gravity=False),
         comp('CapsuleCollider', radius=0.2, height=2.6, direction='Z'),
         comp('MissileShoot', Explosion={'template': explosion_file}),

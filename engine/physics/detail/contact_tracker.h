@@ -36,6 +36,8 @@ public:
         found_.clear();
     }
     std::size_t pair_count() const { return current_.size(); }
+    // The pairs touching after the last finish, in key order.
+    const std::vector<PairKey>& pairs() const { return current_; }
 
 private:
     struct Found {

@@ -50,11 +50,13 @@ void PhysicsScene::scan_contacts() {
     found_.clear();
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        int points = m->getNumContacts();
-        if (points == 0) continue;
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        if (any_ignored_) drop_ignored(*m);
+        int points = m->getNumContacts();
+        if (points == 0) continue;
         PairKey last{0, 0, false};
         bool any = false;
         for (int k = 0; k < points; ++k) {
@@ -104,6 +106,22 @@ void PhysicsScene::scan_contacts() {
         e.velocity_a = pre_step_velocity(*lo);
         e.velocity_b = pre_step_velocity(*hi);
         if (e.enter && !e.trigger) gather_points(ch.key, e.points_a, e.points_b);
+    }
+}
+
+void PhysicsScene::drop_ignored(btPersistentManifold& m) {
+    // Points of layers that no longer collide were made before a layer or the matrix changed:
+    // they must neither report nor push again, and the pair itself must go.
+    auto* o0 = const_cast<btCollisionObject*>(m.getBody0());
+    auto* o1 = const_cast<btCollisionObject*>(m.getBody1());
+    for (int k = m.getNumContacts() - 1; k >= 0; --k) {
+        const btManifoldPoint& pt = m.getContactPoint(k);
+        ColliderProxy* c0 = collider_at(o0, pt.m_index0);
+        ColliderProxy* c1 = collider_at(o1, pt.m_index1);
+        if (!c0 || !c1 || colliders_meet(*c0, *c1)) continue;
+        m.removeContactPoint(k);
+        queue_refilter(*o0);
+        queue_refilter(*o1);
     }
 }
 

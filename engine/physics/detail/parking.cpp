@@ -53,6 +53,7 @@ void PhysicsScene::unpark(BodyProxy& first, bool wake_it) {
             if (b.where != Where::resting) continue;
             resting_world_->removeCollisionObject(b.rb.get());
             --resting_count_;
+            b.layers = live_layers(b);
             world_->addRigidBody(b.rb.get(), b.group, mask_of(b.group));
             b.where = Where::main;
             b.unparked_step = step_;

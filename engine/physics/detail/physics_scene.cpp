@@ -10,8 +10,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_math.h"
 #include "engine/physics/detail/collision_groups.h"
+#include "engine/physics/detail/layer_filter.h"
 #include "engine/physics/detail/mass_properties.h"
 #include "engine/physics/detail/shape_desc.h"
+#include "engine/physics/detail/slack_shapes.h"
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/rigidbody.h"
 
@@ -25,16 +27,23 @@ BodyProxy* owner_of(const void* user) {
     return static_cast<const ColliderProxy*>(tag)->owner;
 }
 
-// Group and mask both ways, and never two shapes of one body.
+// Group and mask both ways, never two shapes of one body, and only layers that collide.
 class PairFilter : public btOverlapFilterCallback {
 public:
+    explicit PairFilter(const PhysicsScene& scene) : scene_(scene) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
         if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
-        BodyProxy* a = owner_of(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        BodyProxy* b = owner_of(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        return !(a && a == b);
+        auto* t0 = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* t1 = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        BodyProxy* a = owner_of(t0);
+        BodyProxy* b = owner_of(t1);
+        if (a && a == b) return false;
+        return !t0 || !t1 || scene_.objects_meet(*t0, *t1);
     }
+
+private:
+    const PhysicsScene& scene_;
 };
 
 // The resting world is only queried: its broadphase keeps no pairs.
@@ -65,7 +74,8 @@ PhysicsScene::PhysicsScene() : gravity_(PhysicsWorld::default_gravity) {
     world_->setGravity(to_bt(gravity_));
     // Sleeping and static objects keep their bounds; the engine refreshes them when it moves one.
     world_->setForceUpdateAllAabbs(false);
-    filter_ = std::make_unique<PairFilter>();
+    install_child_filters();
+    filter_ = std::make_unique<PairFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 
     resting_broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -255,6 +265,14 @@ void PhysicsScene::joint_changed(JointProxy& j) {
 // Flushing -------------------------------------------------------------------------------------
 
 void PhysicsScene::flush() {
+    // Objects queued here are all still allocated: only the end of a flush frees them.
+    if (matrix_changed_) {
+        matrix_changed_ = false;
+        refilter_queue_.clear();
+        refilter_all();
+    }
+    for (btCollisionObject* o : refilter_queue_) refilter(*o);
+    refilter_queue_.clear();
     // Refreshing a collider can dirty others (a body's rebuild does not), so loop until quiet;
     // the two lists trade buffers so a steady stream of changes allocates nothing.
     while (!dirty_colliders_.empty()) {
@@ -329,6 +347,8 @@ void PhysicsScene::rebuild_shape(ColliderProxy& c, const Vec3& scale) {
     if (!error.empty()) Log::error(who(*c.component) + " " + error + "; it is left out of the simulation");
     retired_shapes_.push_back(std::move(c.built));
     c.built = std::move(shape);
+    // Bullet's compound hooks name only shapes; this one leads back to its collider.
+    if (c.built.shape) c.built.shape->setUserPointer(static_cast<ObjectTag*>(&c));
     c.built_scale = scale;
     c.trigger = c.component->is_trigger();
 }
@@ -470,8 +490,11 @@ void PhysicsScene::place_triggers(BodyProxy& b) {
 }
 
 void PhysicsScene::add_to(Where where, btCollisionObject& object, int group) {
-    if (where == Where::main) world_->addCollisionObject(&object, group, mask_of(group));
-    else if (where == Where::resting) resting_world_->addCollisionObject(&object, static_solid, all_groups);
+    if (where == Where::main) {
+        if (auto* tag = static_cast<ObjectTag*>(object.getUserPointer())) tag->layers = live_layers(*tag);
+        world_->addCollisionObject(&object, group, mask_of(group));
+    }
+    if (where == Where::resting) resting_world_->addCollisionObject(&object, static_solid, all_groups);
     if (auto* tag = static_cast<ObjectTag*>(object.getUserPointer()); tag && tag->kind == ObjectTag::Kind::collider)
         static_cast<ColliderProxy*>(tag)->where = where;
 }
@@ -613,7 +636,7 @@ void PhysicsScene::rebuild_body(BodyProxy& b) {
         btVector3 lo, hi;
         b.rb->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 extent = hi - lo;
-        float smallest = std::min({extent.x(), extent.y(), extent.z()});
+        float smallest = std::min({extent.x(), extent.y(), extent.z()}) - 2 * bounds_slack;
         b.rb->setCcdMotionThreshold(0.5f * smallest);
         b.rb->setCcdSweptSphereRadius(0.4f * smallest);
     } else {
@@ -623,6 +646,7 @@ void PhysicsScene::rebuild_body(BodyProxy& b) {
     if (b.solids.empty() || !detect) b.group = 0;
     else b.group = b.kinematic() ? kinematic_solid : dynamic_solid;
     if (b.dynamic() || b.group != 0) {
+        b.layers = live_layers(b);
         world_->addRigidBody(b.rb.get(), b.group, mask_of(b.group));
         b.where = Where::main;
     }

@@ -25,6 +25,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/detail/contact_tracker.h"
 #include "engine/physics/detail/proxies.h"
+#include "engine/physics/layer_collision_matrix.h"
 #include "engine/physics/physics_world.h"
 
 namespace sky::physics_detail {
@@ -69,6 +70,16 @@ public:
     void set_gravity(const Vec3& g);
     std::int64_t step_count() const { return step_; }
 
+    // Layer pairs that never touch. The broadphase leaves their pairs out, so they cost
+    // nothing; a change is sorted out at the next flush.
+    const LayerCollisionMatrix& layer_collisions() const { return layer_matrix_; }
+    void set_layer_collisions(const LayerCollisionMatrix& m);
+    // The layers of an object's colliders as they are now, one bit each.
+    std::uint32_t live_layers(const ObjectTag& tag) const;
+    // Whether two objects, or two colliders, with these layers may touch.
+    bool objects_meet(const ObjectTag& a, const ObjectTag& b) const;
+    bool colliders_meet(const ColliderProxy& a, const ColliderProxy& b) const;
+
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                       std::uint32_t layer_mask, bool hit_triggers);
     std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask,
@@ -99,6 +110,13 @@ private:
     void add_to(Where where, btCollisionObject& object, int group);
     void remove_from_world(btCollisionObject& object, Where& where);
     void wake_overlapping(const btCollisionObject& object);
+    // Layers: drop the object's pairs that may no longer form and form those that now may.
+    void refilter(btCollisionObject& object);
+    void refilter_all();
+    void form_pairs(btCollisionObject& object);
+    void check_layers(BodyProxy& b);
+    void queue_refilter(btCollisionObject& object);
+    bool in_main_world(const btCollisionObject& object) const;
     void mark_nested(BodyProxy& b);
     void purge();
 
@@ -125,6 +143,7 @@ private:
 
     // Contacts and callbacks.
     void scan_contacts();
+    void drop_ignored(btPersistentManifold& m);
     bool resting(std::uint32_t serial) const;
     void gather_points(const PairKey& key, std::vector<ContactPoint>& on_lo, std::vector<ContactPoint>& on_hi);
     Vec3 pre_step_velocity(const ColliderProxy& c) const;
@@ -141,6 +160,11 @@ private:
     std::unique_ptr<btCollisionWorld> resting_world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btOverlapFilterCallback> no_pairs_;
+
+    LayerCollisionMatrix layer_matrix_;
+    bool any_ignored_ = false;   // some pair of layers does not collide
+    bool matrix_changed_ = false;
+    std::vector<btCollisionObject*> refilter_queue_;
 
     Vec3 gravity_;
     std::int64_t step_ = 0;

@@ -36,6 +36,9 @@ struct ObjectTag {
     enum class Kind : std::uint8_t { body, collider };
     explicit ObjectTag(Kind k) : kind(k) {}
     Kind kind;
+    // The layers of its colliders, one bit each, as they were when its pairs were last sorted
+    // out: a difference from the objects' layers now means a layer was changed since.
+    std::uint32_t layers = 0;
 };
 
 // Bullet tells it, after each step, that an awake dynamic body moved.

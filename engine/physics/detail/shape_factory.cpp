@@ -1,14 +1,16 @@
+// Bullet's inline box code, compiled here for the box with slack, trips a false
+// maybe-uninitialized warning inside Bullet's own headers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "engine/physics/detail/shape_factory.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
-#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
-#include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/slack_shapes.h"
 
 namespace sky::physics_detail {
 namespace {
@@ -22,7 +24,7 @@ float clamp_extent(float v) { return std::isfinite(v) ? std::max(std::fabs(v), m
 void build_box(const ShapeDesc& d, const Vec3& s, BuiltShape& out) {
     Vec3 full(clamp_extent(d.size.x * s.x), clamp_extent(d.size.y * s.y), clamp_extent(d.size.z * s.z));
     Vec3 half = full * 0.5f;
-    auto box = std::make_unique<btBoxShape>(to_bt(half));
+    auto box = std::make_unique<Slack<btBoxShape>>(to_bt(half));
     // Bullet keeps the margin inside the box; a thin box needs a thinner margin.
     float smallest = std::min({half.x, half.y, half.z});
     box->setMargin(std::min(0.04f, smallest * 0.2f));
@@ -36,7 +38,7 @@ void build_box(const ShapeDesc& d, const Vec3& s, BuiltShape& out) {
 void build_sphere(const ShapeDesc& d, const Vec3& s, BuiltShape& out) {
     float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     float r = clamp_extent(d.radius * scale);
-    out.shape = std::make_unique<btSphereShape>(r);
+    out.shape = std::make_unique<Slack<btSphereShape>>(r);
     out.volume = 4.0f / 3.0f * pi * r * r * r;
     out.unit_inertia = Vec3(0.4f * r * r);
 }
@@ -47,9 +49,9 @@ void build_capsule(const ShapeDesc& d, const Vec3& s, BuiltShape& out) {
     float across = std::max(std::fabs(s[(axis + 1) % 3]), std::fabs(s[(axis + 2) % 3]));
     float r = clamp_extent(d.radius * across);
     float h = std::max(0.0f, (std::isfinite(d.height) ? std::fabs(d.height) * along : 0.0f) - 2.0f * r);
-    if (axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, h);
-    else if (axis == 1) out.shape = std::make_unique<btCapsuleShape>(r, h);
-    else out.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+    if (axis == 0) out.shape = std::make_unique<Slack<btCapsuleShapeX>>(r, h);
+    else if (axis == 1) out.shape = std::make_unique<Slack<btCapsuleShape>>(r, h);
+    else out.shape = std::make_unique<Slack<btCapsuleShapeZ>>(r, h);
     // A cylinder of length h with a half ball at each end.
     float v_cyl = pi * r * r * h;
     float v_caps = 4.0f / 3.0f * pi * r * r * r;
@@ -113,3 +115,5 @@ BuiltShape build_shape(const ShapeDesc& desc, const Vec3& scale, std::string& er
 }
 
 }  // namespace sky::physics_detail
+
+#pragma GCC diagnostic pop

@@ -75,6 +75,10 @@ void PhysicsScene::pre_step(float dt) {
         b.pre_step_stamp = step_;
         iterations = std::max(iterations, r.solver_iterations());
     }
+    // A body that changed layer sorts out its pairs before it can meet anything.
+    if (any_ignored_)
+        for (BodyProxy* b : watch_)
+            if (!b->dead && b->where == Where::main && b->rb->isActive()) check_layers(*b);
     // A body per-body iteration count can only act through the world-wide one.
     world_->getSolverInfo().m_numIterations = iterations > 0 ? iterations : default_iterations;
 
