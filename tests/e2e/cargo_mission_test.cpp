@@ -101,13 +101,7 @@ TEST_F(CargoMission, CarriesACrateToTheDropZoneDropsItAndLandsOnThePad) {
     behind.z -= 25;
     EXPECT_LT(horizontal(at(jumped, heli), behind), 0.5) << "the missions list placed it behind the sixth marker";
 
-    json briefing = report("briefing.json");
-    ASSERT_NE(showing(briefing, "/mission_Assign_panel"), nullptr) << "the briefing of the marker flown into";
-    EXPECT_EQ(controller(briefing)["mission_no"], 5);
-    EXPECT_EQ((*showing(briefing, "/mission_no_text"))["text"], "6");
-    json go = report("go.json");
-    ASSERT_NE(showing(go, "/mission_Assign_panel/Go"), nullptr);
-    EXPECT_EQ(go["store"]["LastMissionplayed"], 5);
+    expect_briefing_offered(5);
 
     json first = report(sample_name(first_sample));
     ASSERT_TRUE(rope_exists(first)) << "the rope copy hangs from the helicopter once the mission runs";

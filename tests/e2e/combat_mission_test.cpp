@@ -28,15 +28,7 @@ const std::string to_mission =
     "0 watch /GameController canvas_handler mission_no Altitude\n"
     "1.2 watch /Sparrow(Clone) HelicopterController IsOnGround\n" +
     menu_to_free_flight +
-    "4.5 click MissionsBtn/OpenMissionsPanel\n"
-    "5.0 click Missions_Panel/GoToMission4\n"
-    "8.2 key_down Up\n"
-    "9.2 key_up Up\n"
-    "9.2 key_down W\n"
-    "11.6 key_up W\n"
-    "14.5 state briefing.json\n"
-    "19.9 state go.json\n"
-    "20.0 click mission_Assign_panel/Go\n";
+    take_up_mission(4);
 
 // Taking off sends the rogue helicopter round its oval north of the marker; the climb settles
 // at about 47 m, where missiles leave at its height. Each shot is timed for a crossing: one as
@@ -80,13 +72,7 @@ TEST_F(CombatMission, FiveHitsBringTheRogueDownAndTheMissionPays) {
     ProgramResult r = run(to_mission + combat() + samples);
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
-    json briefing = report("briefing.json");
-    ASSERT_NE(showing(briefing, "/mission_Assign_panel"), nullptr) << "the briefing of the marker flown into";
-    EXPECT_EQ(controller(briefing)["mission_no"], 4);
-    EXPECT_EQ((*showing(briefing, "/mission_no_text"))["text"], "5");
-    json go = report("go.json");
-    ASSERT_NE(showing(go, "/mission_Assign_panel/Go"), nullptr);
-    EXPECT_EQ(go["store"]["LastMissionplayed"], 4);
+    expect_briefing_offered(4);
 
     // Along the fight: the bar drops one quarter per hit and never skips a step, the fire shows
     // from the third hit on, the fifth hit (on an empty bar) makes the AI helicopter fall, and

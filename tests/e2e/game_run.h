@@ -34,6 +34,28 @@ struct GameRun : ::testing::Test {
     }
     static std::string sample_name(double t) { return "t" + std::to_string(static_cast<int>(t * 10 + 0.5)) + ".json"; }
 
+    // briefing.json shows the briefing of mission `index` with its number; go.json has Go offered
+    // and the mission stored as the last one played.
+    void expect_briefing_offered(int index) {
+        json briefing = report("briefing.json");
+        ASSERT_NE(showing(briefing, "/mission_Assign_panel"), nullptr) << "the briefing of the marker flown into";
+        EXPECT_EQ(controller(briefing)["mission_no"], index);
+        EXPECT_EQ((*showing(briefing, "/mission_no_text"))["text"], std::to_string(index + 1));
+        json go = report("go.json");
+        ASSERT_NE(showing(go, "/mission_Assign_panel/Go"), nullptr);
+        EXPECT_EQ(go["store"]["LastMissionplayed"], index);
+    }
+
+    // end shows the success screen with the reward, and the store holds the first reward and
+    // the next mission to fly.
+    void expect_paid(const json& end, int next_mission) {
+        ASSERT_NE(showing(end, "/M_complete_Panel"), nullptr);
+        EXPECT_EQ(showing(end, "/GamePlay"), nullptr);
+        EXPECT_EQ((*showing(end, "/cash_on_MC"))["text"], "You won 600");
+        EXPECT_EQ(end["store"]["Cash"], 700) << "100 to start with and 600 won";
+        EXPECT_EQ(end["store"]["LastMissionplayed"], next_mission);
+    }
+
     static const json& watched(const json& r, const std::string& path) {
         for (const auto& w : r["watched"])
             if (w["path"] == path) return w;
@@ -71,5 +93,19 @@ inline double distance(const Vec& a, const Vec& b) { return std::hypot(a.x - b.x
 inline const std::string menu_to_free_flight =
     "0.5 click MainMenuPanel/GoToGarage\n"
     "1.0 click VehicleSelectionPanel/Play\n";
+
+// From free flight through the missions list to 25 m behind the marker of mission `index`,
+// forward into it, and Go once the briefing offers it: the mission starts at 21 s.
+inline std::string take_up_mission(int index) {
+    return "4.5 click MissionsBtn/OpenMissionsPanel\n"
+           "5.0 click Missions_Panel/GoToMission" + std::to_string(index) + "\n"
+           "8.2 key_down Up\n"
+           "9.2 key_up Up\n"
+           "9.2 key_down W\n"
+           "11.6 key_up W\n"
+           "14.5 state briefing.json\n"
+           "19.9 state go.json\n"
+           "20.0 click mission_Assign_panel/Go\n";
+}
 
 }  // namespace sky::test

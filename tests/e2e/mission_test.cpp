@@ -113,11 +113,7 @@ TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
     ASSERT_GT(done_at, 0) << "landed on the pad";
 
     json end = report("end.json");
-    ASSERT_NE(showing(end, "/M_complete_Panel"), nullptr);
-    EXPECT_EQ(showing(end, "/GamePlay"), nullptr);
-    EXPECT_EQ((*showing(end, "/cash_on_MC"))["text"], "You won 600");
-    EXPECT_EQ(end["store"]["Cash"], 700) << "100 to start with and 600 won";
-    EXPECT_EQ(end["store"]["LastMissionplayed"], 1) << "the next flight starts at the second mission";
+    expect_paid(end, 1);
     EXPECT_EQ(sound_count(end, "Beep"), rings);
     EXPECT_EQ(sound_count(end, "Mcom"), 1) << "the pad is reached once";
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
