@@ -7,38 +7,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/e2e/game_run.h"
 
 namespace sky::test {
 namespace {
 
 using nlohmann::json;
 
-struct GameShell : ::testing::Test {
-    TempDir dir;
-    ProgramResult run(const std::string& script) {
-        write_file(dir / "s.txt", script);
-        return run_program(skyhaul_binary(),
-                           {"--headless", "--data-dir", (dir / "data").string(), "--scene", "scenes/game.json",
-                            "--script", "s.txt", "--state", "end.json"},
-                           dir.path());
-    }
-    json report(const std::string& name) { return json::parse(read_file(dir / name)); }
-    // The showing entry whose path ends with this, or null.
-    static const json* showing(const json& r, const std::string& tail) {
-        for (const auto& e : r["showing"]) {
-            std::string p = e["path"];
-            if (p.size() >= tail.size() && p.compare(p.size() - tail.size(), tail.size(), tail) == 0) return &e;
-        }
-        return nullptr;
-    }
-    static const json& controller(const json& r) {
-        for (const auto& w : r["watched"])
-            if (w["path"] == "/GameController") return w["fields"]["canvas_handler"];
-        static const json none;
-        return none;
-    }
+struct GameShell : GameRun {
     static std::vector<std::string> clips(const json& r) {
         std::vector<std::string> out;
         for (const auto& s : r["sounds"]) out.push_back(s["clip"]);
