@@ -584,7 +584,7 @@ def m11(env):
 def m12(env):
     spots = [(-226 + 11 * i, 240) for i in range(10)] + [(-200, 218), (-160, 218)]
     env.fires(spots, size=0.8)
-    return ('Cars are burning in the street north of the plaza. Fly low along it and hold WATER to spray each fire '
+    return ('Fires are burning all along the street north of the plaza. Fly low along it and hold WATER to spray each fire '
             'until it goes out. Mind the buildings on both sides.')
 
 
