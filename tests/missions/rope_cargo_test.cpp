@@ -248,13 +248,7 @@ class CargoMission : public GameFixture {
 protected:
     CargoMission() {
         Log::set_console(false);
-        GameObject& briefing = *ch->mission_Assign_panel;
-        for (const char* name : {"GoBtn", "GoNote", "Starting"}) objects[name] = &engine.create_object(name, &briefing);
-        ch->mission_no_text = &object("mission_no_text").add_component<Text>();
-        GameObject& des = object("Mission_des_text");
-        ch->Mission_des_text = &des.add_component<Text>();
-        des.add_component<platform::AnimatedText>();
-        ch->cash_on_MC = &object("cash_on_MC").add_component<Text>();
+        add_briefing();
         for (auto& t : ch->Player_to_creat) {
             GameObject& point = engine.create_object("Rope", t.get());
             point.transform().set_local_position({0, -1, 0.5f});
