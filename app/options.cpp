@@ -51,6 +51,8 @@ std::string usage_text() {
            "  --script FILE       drive the run with an input script\n"
            "  --state FILE        write the state report (JSON) at the end\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --ads MODE          the desktop ad network: fill (default; ads load in about 1 s),\n"
+           "                      nofill (every load fails) or slow (loads take 10 s)\n"
            "  --help, --version\n";
 }
 
@@ -92,6 +94,13 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             else if (arg == "--script") o.script = v;
             else if (arg == "--state") o.state = v;
             else o.screenshot = v;
+        } else if (arg == "--ads") {
+            if (!value(v)) return out;
+            if (v != "fill" && v != "nofill" && v != "slow") {
+                out.error = "option --ads wants fill, nofill or slow, not '" + v + "'";
+                return out;
+            }
+            o.ads = v;
         } else if (arg == "--seed") {
             if (!value(v)) return out;
             long long n = 0;

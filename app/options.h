@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> state;
     std::optional<std::filesystem::path> screenshot;
+    std::string ads = "fill";  // the desktop ad network: fill, nofill or slow
     bool help = false;
     bool version = false;
 };

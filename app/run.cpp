@@ -12,6 +12,7 @@
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/state_report.h"
+#include "app/ads_report.h"
 #include "engine/core/log.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
@@ -147,6 +148,9 @@ int run(int argc, char** argv) {
     Engine engine(config);
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     if (!install_systems(engine, window)) return exit_failed;
+    platform::DesktopAdSettings ads;
+    platform::DesktopAdSettings::for_mode(opt.ads, ads);
+    install_ad_network(engine, ads);
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
@@ -159,6 +163,7 @@ int run(int argc, char** argv) {
         opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds));
     StateReport report;
     report.add_section(game_statics_section);
+    report.add_section(ads_section);
     ScriptPlayer player(engine, report, std::move(commands));
     long long frame = 0;
     double run_time = 0;

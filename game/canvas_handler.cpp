@@ -204,6 +204,10 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     t.method("StartSprayWater", &C::StartSprayWater);
     t.method("StopSprayWater", &C::StopSprayWater);
     t.method("ShootMissile", &C::ShootMissile);
+    // Rewarded videos.
+    t.method("WatchVideoAdForFreeCar", &C::WatchVideoAdForFreeCar);
+    t.method("RewardForCar", &C::RewardForCar);
+    t.method("CashAfterVideoAd", &C::CashAfterVideoAd);
 }
 
 canvas_handler::~canvas_handler() {
@@ -212,10 +216,12 @@ canvas_handler::~canvas_handler() {
         instance = nullptr;
         mission_continue = false;
     }
+    if (ads::VideoRewardTarget::current == this) ads::VideoRewardTarget::current = nullptr;
 }
 
 void canvas_handler::awake() {
     instance = this;
+    ads::VideoRewardTarget::current = this;
     engine().time().set_time_scale(1);
     engine().device().set_sleep_timeout(Device::never_sleep);
     build_key_table();
@@ -242,6 +248,7 @@ void canvas_handler::on_destroy() {
         instance = nullptr;
         mission_continue = false;
     }
+    if (ads::VideoRewardTarget::current == this) ads::VideoRewardTarget::current = nullptr;
 }
 
 void canvas_handler::play_sound(const std::string& clip, float volume) {

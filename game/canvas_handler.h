@@ -12,10 +12,12 @@
 //   canvas_handler_rope.cpp     the rope copy of the cargo missions and the drop button
 //   canvas_handler_spray.cpp    the water spray of the fire missions
 //   canvas_handler_weapons.cpp  missiles and the helicopter's own weapons buttons
+//   canvas_handler_ads.cpp      rewarded videos for helicopters, the cash bonus
 //   helicopter/flight_controls.cpp  key table, command array, hold buttons
 #include <string>
 #include <vector>
 
+#include "ads/video_reward.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_builder.h"
@@ -33,7 +35,7 @@ namespace sky::game {
 class HelicopterController;
 class SimpleTouchController;
 
-class canvas_handler : public Component {
+class canvas_handler : public Component, public ads::VideoRewardTarget {
     SKY_COMPONENT(canvas_handler)
 public:
     canvas_handler() = default;
@@ -206,6 +208,11 @@ public:
     void ReSpawnAfterWater();
     // The crash prompt's button.
     void resapwn();
+    // Rewarded videos (canvas_handler_ads.cpp): the garage's video button, the reward the ad
+    // manager pays, and a cash bonus no shipped control offers.
+    void WatchVideoAdForFreeCar();
+    void RewardForCar() override;
+    void CashAfterVideoAd();
 
     static void declare(TypeBuilder<canvas_handler>& t);
 

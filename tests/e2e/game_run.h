@@ -2,7 +2,9 @@
 // Whole runs of the game scene driven by a script, and reading their state reports: the
 // watched objects, what is showing, the sounds played and the log.
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,13 +19,18 @@ struct GameRun : ::testing::Test {
     TempDir dir;
 
     // Headless run of scenes/game.json with a fresh data folder; the final report is end.json.
-    ProgramResult run(const std::string& script) {
-        write_file(dir / "s.txt", script);
-        return run_program(skyhaul_binary(),
-                           {"--headless", "--data-dir", (dir / "data").string(), "--scene", "scenes/game.json",
-                            "--script", "s.txt", "--state", "end.json"},
-                           dir.path());
+    // On a fresh store the player first answers the consent screen that covers the menu, so the
+    // script's own lines start from the main menu; extra arguments go on the command line.
+    ProgramResult run(const std::string& script, const std::vector<std::string>& extra = {}) {
+        const bool fresh = !std::filesystem::exists(dir / "data");
+        write_file(dir / "s.txt", (fresh ? answer_consent : "") + script);
+        std::vector<std::string> args = {"--headless", "--data-dir", (dir / "data").string(), "--scene",
+                                         "scenes/game.json", "--script", "s.txt", "--state", "end.json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_program(skyhaul_binary(), args, dir.path());
     }
+    // Script lines run in time order, so this goes before every line from 0.2 s on.
+    static constexpr const char* answer_consent = "0.2 click AdsPersonlize/Continue\n";
     json report(const std::string& name) { return json::parse(read_file(dir / name)); }
 
     // A state report every `step` seconds from `first` to `last`, read back by sample_name(t).

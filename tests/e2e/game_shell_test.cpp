@@ -55,7 +55,8 @@ TEST_F(GameShell, MenuGaragePlayAndFreeFlight) {
     EXPECT_EQ(showing(menu, "/VehicleSelectionPanel"), nullptr);
     ASSERT_NE(showing(menu, "/TotalCash"), nullptr);
     EXPECT_EQ((*showing(menu, "/TotalCash"))["text"], "100 $");
-    EXPECT_EQ(menu["store"], json::object()) << "a fresh installation reads its defaults";
+    // A fresh installation reads its defaults; the only keys are the consent screen's answer.
+    EXPECT_EQ(menu["store"], json({{"PolicyCheck", 1}, {"npa", 0}}));
     EXPECT_EQ(menu["time_scale"], 1.0);
     EXPECT_EQ(menu["listener_volume"], 1.0);
     EXPECT_EQ(controller(menu)["Player"], nullptr);

@@ -26,6 +26,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import ads_content  # noqa: E402
 import city_art  # noqa: E402
 import missions  # noqa: E402
 import rope  # noqa: E402
@@ -164,6 +165,7 @@ def main():
     ui_art.make_backdrops(root)
     ui_art.make_joystick(root)
     city_art.make_all(root)
+    ads_content.make_creatives(root)
 
     mats = Materials(root)
     sprites = ui_art.SpriteMaker(root)
@@ -203,9 +205,11 @@ def main():
     objects += scenery_objects
     objects += extra
     objects.append(canvas)
+    objects.append(ads_content.admob_manager())
     layers[str(FIRST_FREE_LAYER + len(layers))] = weapons.MISSILE_LAYER
     scene = {'layers': layers, 'ignore_layer_collisions': weapons.IGNORED_LAYER_PAIRS, 'objects': objects}
     write_json(os.path.join(root, 'scenes', 'game.json'), scene)
+    ads_content.write_ad_test_scene(root, CanvasBuilder(sprites).kit)
     print('scenegen: %d buildings, %d trees, %d materials, %d UI sprites, %d fields wired, %d fragment objects'
           % (city.buildings, scenery.trees, len(mats.made), len(sprites.made), len(fields), len(extra)))
 

@@ -1,4 +1,5 @@
 """The game's one canvas: every screen the game controller switches, in drawing order."""
+import ads_content
 from nodes import binding, comp, obj
 from ui_art import icon
 from ui_kit import (CONTROLLER, GOLD, MUTED, NAVY, TEAL, WHITE, Kit, image, node, rect, rt_fields,
@@ -41,6 +42,7 @@ class CanvasBuilder:
             self.sound_switch(),
             self.loading(),
             self.quit_prompt(),
+            ads_content.consent_screen(self.kit),
         ]
         canvas = obj('Canvas', layer='UI', comps=[comp('Canvas', reference_resolution=[1280, 720], match=1.0)],
                      children=children)
@@ -132,6 +134,7 @@ class CanvasBuilder:
             text('VideosWatched', rect(pos=(10, -58), size=(200, 40)), '0/10', 28, WHITE, 'MiddleLeft',
                  field='VideosWatched'),
             k.bar('VideoBar', (0.5, 0.5), (0, -96), (280, 18), 'bar_gold', 0.0, field='VideosFillImg'),
+            ads_content.video_button(k),
         ])
         row_x = -100
         select = node('SelectPlayerBtn', rect((0.5, 0), (row_x, 40), (270, 90), (0.5, 0)), [], [

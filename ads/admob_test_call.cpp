@@ -1,0 +1,59 @@
+#include "ads/admob_test_call.h"
+
+#include "ads/admob_manager.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+
+namespace sky::ads {
+namespace {
+
+// The live manager; a test scene without one logs the press instead of failing.
+AdmobManager* manager() {
+    if (!AdmobManager::instance) Log::warning("AdmobTestCall: no AdmobManager is running");
+    return AdmobManager::instance;
+}
+
+}  // namespace
+
+SKY_REGISTER_COMPONENT(AdmobTestCall)
+
+void AdmobTestCall::declare(TypeBuilder<AdmobTestCall>& t) {
+    using A = AdmobTestCall;
+    t.field("sceneToLoad", &A::sceneToLoad);
+    t.method("LoadInterstitial", &A::LoadInterstitial);
+    t.method("ShowInterstitial", &A::ShowInterstitial);
+    t.method("LoadBanner", &A::LoadBanner);
+    t.method("ShowBanner", &A::ShowBanner);
+    t.method("HideBanner", &A::HideBanner);
+    t.method("DestroyBanner", &A::DestroyBanner);
+    t.method("ShowRewardedVideo", &A::ShowRewardedVideo);
+    t.method("LoadRewardedBasedVideo", &A::LoadRewardedBasedVideo);
+    t.method("SceneLoad", &A::SceneLoad);
+}
+
+void AdmobTestCall::LoadInterstitial() {
+    if (auto* m = manager()) m->RequestInterstitial(false);
+}
+void AdmobTestCall::ShowInterstitial() {
+    if (auto* m = manager()) m->ShowInterstitial();
+}
+void AdmobTestCall::LoadBanner() {
+    if (auto* m = manager()) m->RequestBanner();
+}
+void AdmobTestCall::ShowBanner() {
+    if (auto* m = manager()) m->ShowBannerAd();
+}
+void AdmobTestCall::HideBanner() {
+    if (auto* m = manager()) m->HideBannerAd();
+}
+void AdmobTestCall::DestroyBanner() {
+    if (auto* m = manager()) m->DestroyBannerAd();
+}
+void AdmobTestCall::ShowRewardedVideo() {
+    if (auto* m = manager()) m->ShowRewardBasedVideo();
+}
+void AdmobTestCall::LoadRewardedBasedVideo() {}
+
+void AdmobTestCall::SceneLoad() { engine().load_scene(sceneToLoad); }
+
+}  // namespace sky::ads
