@@ -1,0 +1,145 @@
+// The advertising side through the player's controls: the video road in the garage on the desktop
+// ad network, and the ad test scene handing its manager and banner on to the game scene.
+#include <fstream>
+
+#include "tests/e2e/game_run.h"
+
+namespace sky::test {
+namespace {
+
+using AdsRun = GameRun;
+
+const std::string to_locked_page =
+    "0.5 click MainMenuPanel/GoToGarage\n"
+    "1.0 click VehicleSelectionPanel/Next\n"
+    "1.5 click Lock/WatchVideoAdForFreeCar\n";
+
+int request_count(const nlohmann::json& r) {
+    int n = 0;
+    for (const auto& e : r["ads"]["log"]) n += e["what"] == "request";
+    return n;
+}
+const nlohmann::json* ad_showing(const nlohmann::json& r, const std::string& format) {
+    for (const auto& s : r["ads"]["showing"])
+        if (s["format"] == format) return &s;
+    return nullptr;
+}
+int log_count(const nlohmann::json& r, const std::string& line) {
+    int n = 0;
+    for (const auto& l : r["log"]) n += l == line;
+    return n;
+}
+
+TEST_F(AdsRun, AVideoWatchedToTheEndCountsForTheNextHelicopter) {
+    ProgramResult r = run(to_locked_page +
+                          "1.7 state pressed.json\n"
+                          "3.0 click Lock/WatchVideoAdForFreeCar\n"
+                          "4.5 state playing.json\n"
+                          "8.2 state paid.json\n"
+                          "8.4 click AdClose\n"
+                          "8.6 state closed.json\n"
+                          "8.8 click VehicleSelectionPanel/Previous\n"
+                          "9.0 click VehicleSelectionPanel/Next\n"
+                          "9.2 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json pressed = report("pressed.json");
+    EXPECT_EQ(pressed["store"]["AdForCar"], 1);
+    EXPECT_EQ(request_count(pressed), 2) << "a Vehicle and a Fuel load";
+    EXPECT_TRUE(pressed["ads"]["showing"].empty()) << "nothing shows while the video loads";
+
+    json playing = report("playing.json");
+    const json* video = ad_showing(playing, "rewarded");
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE((*video)["test"]) << "testAds is on in this build: a test ad";
+    EXPECT_EQ(playing["time_scale"], 0.0) << "the game is paused under the video";
+    EXPECT_NE(showing(playing, "/AdNetwork/AdRewardedVideo/AdClose"), nullptr);
+    EXPECT_EQ(log_count(playing, "HandleRewardBasedVideoStarted event received"), 1);
+
+    json paid = report("paid.json");
+    EXPECT_EQ(paid["store"]["VideosWatched"], 1);
+    EXPECT_EQ(request_count(paid), 3) << "a new Vehicle load after the reward";
+    EXPECT_EQ((*showing(paid, "/Lock/VideosWatched"))["text"], "0/10") << "the page is not redrawn yet";
+
+    json closed = report("closed.json");
+    EXPECT_EQ(closed["time_scale"], 1.0);
+    EXPECT_EQ(ad_showing(closed, "rewarded"), nullptr);
+    EXPECT_EQ(log_count(closed, "HandleRewardBasedVideoClosed event received"), 1);
+
+    json end = report("end.json");
+    EXPECT_EQ((*showing(end, "/Lock/VideosWatched"))["text"], "1/10");
+    expect_no_errors(end);
+}
+
+TEST_F(AdsRun, AVideoClosedEarlyPaysNothing) {
+    ProgramResult r = run(to_locked_page +
+                          "3.0 click Lock/WatchVideoAdForFreeCar\n"
+                          "5.0 click AdClose\n"
+                          "5.5 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json end = report("end.json");
+    EXPECT_FALSE(end["store"].contains("VideosWatched"));
+    EXPECT_EQ(end["time_scale"], 1.0);
+    EXPECT_EQ(log_count(end, "HandleRewardBasedVideoClosed event received"), 1);
+}
+
+TEST_F(AdsRun, WithNoFillTheButtonShowsNothingAndCountsNothing) {
+    ProgramResult r = run(to_locked_page +
+                          "3.0 click Lock/WatchVideoAdForFreeCar\n"
+                          "4.5 quit\n",
+                          {"--ads", "nofill"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json end = report("end.json");
+    EXPECT_TRUE(end["ads"]["showing"].empty());
+    EXPECT_FALSE(end["store"].contains("VideosWatched"));
+    EXPECT_EQ(log_count(end, "HandleRewardBasedVideoFailedToLoad event received with message: No fill"), 2);
+    EXPECT_NE(showing(end, "/VehicleSelectionPanel"), nullptr);
+}
+
+TEST_F(AdsRun, TheAdTestSceneHandsItsManagerAndBannerOnToTheGameScene) {
+    write_file(dir / "s.txt",
+               "0.3 click LoadBanner\n"
+               "1.5 state banner.json\n"
+               "1.7 click LoadInterstitial\n"
+               "3.0 click ShowInterstitial\n"
+               "3.2 state interstitial.json\n"
+               "5.3 click AdClose\n"
+               "5.5 click SceneLoad\n"
+               "6.0 watch AdmobManager AdmobManager testAds\n"
+               "6.1 quit\n");
+    ProgramResult r = run_program(skyhaul_binary(),
+                                  {"--headless", "--data-dir", (dir / "data").string(), "--scene", "scenes/ad_test.json",
+                                   "--script", "s.txt", "--state", "end.json"},
+                                  dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json banner = report("banner.json");
+    const json* b = ad_showing(banner, "banner");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ((*b)["rect"], json({480, 670, 320, 50})) << "320 x 50 at the bottom of the 1280 x 720 window";
+    EXPECT_TRUE((*b)["test"]);
+
+    json inter = report("interstitial.json");
+    const json* i = ad_showing(inter, "interstitial");
+    ASSERT_NE(i, nullptr);
+    EXPECT_FALSE((*i)["close_offered"]) << "the close button comes after a short wait";
+
+    json end = report("end.json");
+    EXPECT_TRUE(end["canvas_handler"]["instance"]) << "the game scene is running";
+    EXPECT_TRUE(watched(end, "/AdmobManager")["fields"]["AdmobManager"]["testAds"]) << "one manager, the first";
+    EXPECT_NE(ad_showing(end, "banner"), nullptr) << "its banner came along";
+    int initialised = 0;
+    for (const auto& e : end["ads"]["log"]) initialised += e["what"] == "initialize";
+    EXPECT_EQ(initialised, 1) << "the game scene's copy never started";
+}
+
+TEST(AdsContent, NoShippedControlGrantsCashWithoutAVideo) {
+    for (const char* scene : {"scenes/game.json", "scenes/ad_test.json"}) {
+        std::ifstream in(std::string(SKYHAUL_TEST_ASSETS) + "/" + scene);
+        ASSERT_TRUE(in) << scene;
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text.find("CashAfterVideoAd"), std::string::npos) << scene;
+        EXPECT_NE(text.find("\"AdmobManager\""), std::string::npos) << scene;
+    }
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,118 @@
+// Rewarded videos for helicopters through the garage's video button, the live ad manager and the
+// desktop ad network; the cash bonus.
+#include <gtest/gtest.h>
+
+#include "ads/admob_manager.h"
+#include "engine/ui/button.h"
+#include "platform/ads/desktop_ad_network.h"
+#include "tests/game/game_fixture.h"
+
+namespace sky::test {
+namespace {
+
+class Rewards : public GameFixture {
+protected:
+    Rewards() {
+        GameObject& o = engine.create_object("AdmobManager", nullptr, false);
+        manager = &o.add_component<ads::AdmobManager>();
+        manager->ANDROID_RewardedId_Vehicle = "unit/vehicle";
+        manager->ANDROID_RewardedId_Fuel = "unit/fuel";
+        o.set_active(true);
+        begin();
+        ch->GoToGarage();
+        ch->Next();  // helicopter 1: locked on a fresh store
+    }
+    platform::DesktopAdNetwork& net() { return *platform::desktop_ad_network(engine); }
+    std::vector<std::string> video_requests() {
+        std::vector<std::string> out;
+        for (const auto& e : net().log())
+            if (e.what == "request") out.push_back(e.ad_unit);
+        return out;
+    }
+    bool video_up() { return net().full_screen_up(); }
+    void close_video() {
+        engine.find("/AdNetwork/AdRewardedVideo/AdClose")->get_component<Button>()->clicked.emit();
+        step();
+    }
+    // One press that shows a loaded video, watched to the end and closed.
+    void watch_paid_video() {
+        ch->WatchVideoAdForFreeCar();
+        step();
+        ASSERT_TRUE(video_up());
+        seconds(5.1);
+        close_video();
+        seconds(1.1);  // the next video loads meanwhile
+    }
+    ads::AdmobManager* manager;
+};
+
+TEST_F(Rewards, TheVideoButtonLoadsFirstThenShowsAndTheRewardCountsAndLoadsTheNext) {
+    ASSERT_TRUE(on("Lock"));
+    ch->WatchVideoAdForFreeCar();
+    step();
+    EXPECT_EQ(stored("AdForCar", 0), 1);
+    EXPECT_FALSE(video_up()) << "nothing loaded yet: only loads start";
+    EXPECT_EQ(video_requests(), (std::vector<std::string>{"unit/vehicle", "unit/fuel"}));
+    seconds(1.2);
+    ch->WatchVideoAdForFreeCar();
+    step();
+    ASSERT_TRUE(video_up());
+    EXPECT_EQ(time_scale(), 0.0f);
+    seconds(5.1);
+    EXPECT_EQ(stored("VideosWatched", 0), 1);
+    EXPECT_EQ(video_requests().back(), "unit/vehicle") << "the next video loads in the background";
+    EXPECT_EQ(video_requests().size(), 3u);
+    EXPECT_EQ(ch->VideosWatched->text, "0/10") << "the page on screen is not redrawn";
+    close_video();
+    EXPECT_EQ(time_scale(), 1.0f);
+    ch->Previous();
+    ch->Next();
+    EXPECT_EQ(ch->VideosWatched->text, "1/10");
+}
+
+TEST_F(Rewards, TwoPressesWithNothingLoadedStartLoadsTwiceAndCountNothing) {
+    ch->WatchVideoAdForFreeCar();
+    ch->WatchVideoAdForFreeCar();
+    step();
+    EXPECT_EQ(video_requests().size(), 4u);
+    EXPECT_FALSE(video_up());
+    EXPECT_EQ(stored("VideosWatched", 0), 0);
+}
+
+TEST_F(Rewards, NoFillShowsNothingAndCountsNothing) {
+    net().settings.fill = false;
+    for (int i = 0; i < 3; ++i) {
+        ch->WatchVideoAdForFreeCar();
+        seconds(1.2);
+    }
+    EXPECT_FALSE(video_up());
+    EXPECT_EQ(stored("VideosWatched", 0), 0);
+}
+
+TEST_F(Rewards, TenPaidVideosUnlockHelicopterOneWhenItsPageIsRedrawn) {
+    ch->WatchVideoAdForFreeCar();
+    seconds(1.2);
+    for (int i = 0; i < 10; ++i) watch_paid_video();
+    EXPECT_EQ(stored("VideosWatched", 0), 10);
+    EXPECT_TRUE(on("Lock")) << "until the page is drawn again";
+    ch->Previous();
+    ch->Next();
+    EXPECT_FALSE(on("Lock"));
+    ch->Next();  // helicopter 2 needs 20
+    EXPECT_TRUE(on("Lock"));
+    EXPECT_EQ(ch->VideosWatched->text, "10/20");
+}
+
+TEST_F(Rewards, CashBonusAddsFiveHundredAndRewritesBothCashTexts) {
+    ch->CashAfterVideoAd();
+    EXPECT_EQ(stored("Cash", 0), 600) << "100 on a fresh store";
+    EXPECT_EQ(ch->TotalCash->text, "600 $");
+    EXPECT_EQ(ch->TotalCashIncarSelection->text, "600 $");
+    engine.store().set_int("Cash", 1000);
+    ch->CashAfterVideoAd();
+    EXPECT_EQ(stored("Cash", 0), 1500);
+    EXPECT_EQ(ch->TotalCash->text, "1500 $");
+}
+
+}  // namespace
+}  // namespace sky::test
