@@ -26,6 +26,8 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.window_height, 600);
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(parse({}).options.mode, RunMode::Windowed);
+    EXPECT_EQ(parse({}).options.ads, "fill");
+    EXPECT_EQ(parse({"--ads", "slow"}).options.ads, "slow");
     EXPECT_EQ(parse({"--offscreen"}).options.mode, RunMode::Offscreen);
 }
 
@@ -44,6 +46,8 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--window", "800"}, "option --window wants WIDTHxHEIGHT"},
         {{"--scene", ""}, "option --scene needs a non-empty value"},
         {{"--headless", "--offscreen"}, "cannot be used together"},
+        {{"--ads", "NoFill"}, "option --ads wants fill, nofill or slow, not 'NoFill'"},
+        {{"--ads"}, "option --ads needs a value"},
     };
     for (const auto& c : cases) {
         std::string error = parse(c.args).error;

@@ -131,6 +131,23 @@ TEST_F(AdsRun, TheAdTestSceneHandsItsManagerAndBannerOnToTheGameScene) {
     EXPECT_EQ(initialised, 1) << "the game scene's copy never started";
 }
 
+TEST_F(AdsRun, TheConsentScreenCoversTheMenuUntilAnswered) {
+    write_file(dir / "s.txt", "0.5 click MainMenuPanel/GoToGarage\n");
+    ProgramResult r = run_program(skyhaul_binary(),
+                                  {"--headless", "--data-dir", (dir / "data").string(), "--script", "s.txt"}, dir.path());
+    EXPECT_EQ(r.exit_code, 3) << "the menu cannot be pressed through it";
+    EXPECT_NE(r.err.find("covered"), std::string::npos) << r.err;
+}
+
+TEST_F(AdsRun, FlightsStartWithNoBannerToHide) {
+    ProgramResult r = run(menu_to_free_flight + "4.5 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json end = report("end.json");
+    ASSERT_NE(showing(end, "/GamePlay"), nullptr);
+    ASSERT_EQ(end["ads"]["log"].size(), 1u) << "the SDK was initialised and never asked for a banner";
+    EXPECT_EQ(end["ads"]["log"][0]["what"], "initialize");
+}
+
 TEST(AdsContent, NoShippedControlGrantsCashWithoutAVideo) {
     for (const char* scene : {"scenes/game.json", "scenes/ad_test.json"}) {
         std::ifstream in(std::string(SKYHAUL_TEST_ASSETS) + "/" + scene);
