@@ -95,6 +95,8 @@ const HouseAds& DesktopAdNetwork::house_ads() {
     return *house_;
 }
 
+void DesktopAdNetwork::use_house_ads(HouseAds ads) { house_ = std::make_unique<HouseAds>(std::move(ads)); }
+
 bool DesktopAdNetwork::take_full_screen(DesktopAd& ad) {
     if (full_screen_) return false;
     full_screen_ = &ad;

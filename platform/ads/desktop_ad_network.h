@@ -81,6 +81,8 @@ public:
     void post(std::function<void()> notification) { queue_.push_back(std::move(notification)); }
     GameObject& view_root();
     const HouseAds& house_ads();
+    // Creatives other than the ones under the assets (read there on first use otherwise).
+    void use_house_ads(HouseAds ads);
     // The full-screen slot: one ad at a time. Taking it pauses the game; giving it back restores
     // the time scale that was in force.
     bool take_full_screen(DesktopAd& ad);

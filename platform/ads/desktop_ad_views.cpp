@@ -90,7 +90,8 @@ GameObject& make_ad_canvas(Engine& engine) {
     return root;
 }
 
-GameObject& make_banner_view(GameObject& canvas, const HouseAds& ads, const BannerPlace& p, bool test) {
+GameObject& make_banner_view(GameObject& canvas, const HouseAds& ads, const BannerPlace& p, bool test,
+                             std::function<void()> on_click) {
     GameObject& view = ui_object("Banner", canvas);
     const float h = static_cast<float>(p.size.height);
     float w = static_cast<float>(p.size.width);
@@ -107,6 +108,7 @@ GameObject& make_banner_view(GameObject& canvas, const HouseAds& ads, const Bann
     const HouseAds::Banner* art = ads.banner_for(w, h);
     // The banner takes the pointers that land on it, as a real one would.
     image(view, art ? art->image : "", art ? white : Color{0.12f, 0.3f, 0.52f, 1}, true);
+    view.add_component<Button>().clicked.subscribe(std::move(on_click));
     // Headline to the right of the art's helicopter, which fills the left square.
     const bool tall = h > w * 0.5f;
     GameObject& head = ui_object("Headline", view);
@@ -128,7 +130,7 @@ GameObject& make_banner_view(GameObject& canvas, const HouseAds& ads, const Bann
 }
 
 FullScreenView make_full_screen_view(GameObject& canvas, const HouseAds& ads, bool video, bool test,
-                                     std::function<void()> on_close) {
+                                     std::function<void()> on_close, std::function<void()> on_click) {
     FullScreenView v;
     GameObject& root = ui_object(video ? "AdRewardedVideo" : "AdInterstitial", canvas);
     fill_parent(root);
@@ -139,7 +141,8 @@ FullScreenView make_full_screen_view(GameObject& canvas, const HouseAds& ads, bo
     const std::string& art = video ? ads.video_backdrop : ads.interstitial_image;
     if (video) fill_parent(creative);
     else place(creative, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1040, 585});
-    image(creative, art, art.empty() ? Color{0.14f, 0.36f, 0.62f, 1} : white, false);
+    image(creative, art, art.empty() ? Color{0.14f, 0.36f, 0.62f, 1} : white, !video);
+    if (!video) creative.add_component<Button>().clicked.subscribe(std::move(on_click));
     if (video) {
         GameObject& heli = ui_object("Helicopter", creative);
         place(heli, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {360, 180});

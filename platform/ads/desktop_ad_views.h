@@ -27,10 +27,13 @@ struct BannerPlace {
     bool custom = false;
     int x = 0, y = 0;
 };
-GameObject& make_banner_view(GameObject& canvas, const HouseAds& ads, const BannerPlace& place, bool test);
+// A tap on it calls on_click.
+GameObject& make_banner_view(GameObject& canvas, const HouseAds& ads, const BannerPlace& place, bool test,
+                             std::function<void()> on_click);
 
 // A full-screen ad: a cover that takes every pointer, the creative, an optional "Test ad" label,
-// a status line and the close button AdClose (hidden until offered).
+// a status line and the close button AdClose (hidden until offered). A tap on an interstitial's
+// creative calls on_click.
 struct FullScreenView {
     Ref<GameObject> root;
     Ref<GameObject> close;
@@ -38,7 +41,7 @@ struct FullScreenView {
     Ref<Text> status;
 };
 FullScreenView make_full_screen_view(GameObject& canvas, const HouseAds& ads, bool video, bool test,
-                                     std::function<void()> on_close);
+                                     std::function<void()> on_close, std::function<void()> on_click);
 // Moves the video's helicopter along its flight for the fraction t (0..1) of the video.
 void animate_video(FullScreenView& view, float t, float seconds);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/services/url_opener.h"
+#include "platform/ads/house_ads.h"
 #include "engine/ui/text.h"
 #include "platform/ads/test_ad_ids.h"
 
@@ -88,6 +90,21 @@ void DesktopAd::silence() {
     alive_ = std::make_shared<bool>(true);
 }
 
+void DesktopAd::click_through() {
+    if (!net_) return;
+    record("click");
+    notify("leaving application", events().on_ad_leaving_application);
+    const std::string& link = net_->house_ads().link;
+    if (!link.empty()) open_url(link);
+}
+
+std::function<void()> DesktopAd::while_alive(void (DesktopAd::*fn)()) {
+    std::weak_ptr<bool> alive = alive_;
+    return [this, alive, fn] {
+        if (auto live = alive.lock(); live && *live) (this->*fn)();
+    };
+}
+
 // Banners.
 
 DesktopBanner::DesktopBanner(DesktopAdNetwork& network, const std::string& ad_unit, BannerPlace place)
@@ -124,8 +141,17 @@ void DesktopBanner::destroy() {
 }
 
 void DesktopBanner::loaded() {
-    if (!view_) view_ = &make_banner_view(net_->view_root(), net_->house_ads(), place_, test());
+    if (!view_)
+        view_ = &make_banner_view(net_->view_root(), net_->house_ads(), place_, test(),
+                                  while_alive(static_cast<void (DesktopAd::*)()>(&DesktopBanner::clicked)));
     update_view();
+}
+
+void DesktopBanner::clicked() {
+    // The page opens over the game and the player comes back to it: opened, left, closed.
+    notify("opening", on_ad_opening);
+    click_through();
+    notify("closed", on_ad_closed);
 }
 
 void DesktopBanner::update_view() {
@@ -171,10 +197,9 @@ void DesktopFullScreenAd::open() {
     showing_ = true;
     rewarded_ = false;
     shown_for_ = 0;
-    std::weak_ptr<bool> alive = alive_;
-    view_ = make_full_screen_view(net_->view_root(), net_->house_ads(), video_, test(), [this, alive] {
-        if (auto live = alive.lock(); live && *live) close();
-    });
+    view_ = make_full_screen_view(net_->view_root(), net_->house_ads(), video_, test(),
+                                  while_alive(static_cast<void (DesktopAd::*)()>(&DesktopFullScreenAd::close)),
+                                  while_alive(static_cast<void (DesktopAd::*)()>(&DesktopFullScreenAd::creative_clicked)));
     record("show");
     notify("opening", events().on_ad_opening);
     if (auto* v = dynamic_cast<RewardBasedVideoAd*>(this)) notify("started", v->on_ad_started);

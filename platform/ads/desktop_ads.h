@@ -37,6 +37,10 @@ protected:
     bool test() const;
     // Drops the notifications not yet delivered (a destroyed ad sends nothing more).
     void silence();
+    // A tap on the creative: the player leaves for the advertised page.
+    void click_through();
+    // Runs fn while this ad lives (for the callbacks of its views).
+    std::function<void()> while_alive(void (DesktopAd::*fn)());
 
     DesktopAdNetwork* net_;
     std::string format_;
@@ -63,6 +67,7 @@ private:
     void loaded() override;
     AdNotifications& events() override { return *this; }
     void update_view();
+    void clicked();
 
     BannerPlace place_;
     bool hidden_ = false;
@@ -83,6 +88,7 @@ protected:
     void tick_showing(float dt) override;
     void close();
     void open();
+    void creative_clicked() { click_through(); }
 
     const bool video_;
     bool showing_ = false;

@@ -23,6 +23,7 @@ HouseAds HouseAds::load(const std::filesystem::path& asset_root) {
         ads.interstitial_image = j.value("interstitial", std::string());
         ads.video_backdrop = j.value("video_backdrop", std::string());
         ads.video_sprite = j.value("video_sprite", std::string());
+        ads.link = j.value("link", std::string());
     } catch (const std::exception& e) {
         Log::warning(file.string() + ": house ads not read (" + e.what() + "); plain ones shown");
         return HouseAds{};

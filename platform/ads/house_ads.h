@@ -20,6 +20,8 @@ struct HouseAds {
     std::string interstitial_image;
     std::string video_backdrop;
     std::string video_sprite;
+    // Where a tap on a banner or an interstitial leads: the game's store page.
+    std::string link;
 
     // A bad or missing file gives the defaults (and one log line when it is bad).
     static HouseAds load(const std::filesystem::path& asset_root);

@@ -2,6 +2,8 @@
 // carries, the banner forms, the rewarded-video road and the single instance.
 #include <gtest/gtest.h>
 
+#include "engine/services/url_opener.h"
+#include "platform/ads/house_ads.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace sky::test {
@@ -235,6 +237,30 @@ TEST_F(AdmobManagerTest, BannerSizeSettings) {
     EXPECT_EQ(on_screen("banner"), nullptr);
     m.ShowBannerAd();
     m.HideBannerAd();
+}
+
+TEST_F(AdmobManagerTest, ATapOnTheBannerLeavesForItsPage) {
+    std::vector<std::string> opened;
+    set_url_opener_for_tests([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    platform::HouseAds house;
+    house.link = "https://example.com/skyhaul";
+    net.use_house_ads(house);
+    AdmobManager& m = started_manager();
+    m.RequestBanner();
+    seconds(1.2);
+    engine.find("/AdNetwork/Banner")->get_component<Button>()->clicked.emit();
+    step();
+    set_url_opener_for_tests({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/skyhaul"}));
+    std::vector<std::string> lines;
+    for (const auto& t : log.texts())
+        if (t.starts_with("HandleAd")) lines.push_back(t);
+    EXPECT_EQ(lines, (std::vector<std::string>{"HandleAdLoaded event received", "HandleAdOpened event received",
+                                               "HandleAdLeftApplication event received",
+                                               "HandleAdClosed event received"}));
 }
 
 TEST_F(AdmobManagerTest, BannerAtStartOnlyWhenSet) {

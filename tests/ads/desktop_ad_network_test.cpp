@@ -2,6 +2,7 @@
 // pause and input; notifications in the SDK's order, on the main thread's frame.
 #include <gtest/gtest.h>
 
+#include "engine/services/url_opener.h"
 #include "platform/ads/house_ads.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -112,6 +113,15 @@ TEST_F(DesktopNetwork, InterstitialOffersItsCloseButtonAfterTheDelay) {
     std::vector<std::string> got;
     ad->on_ad_opening.subscribe([&](const AdEvent&) { got.push_back("opening"); });
     ad->on_ad_closed.subscribe([&](const AdEvent&) { got.push_back("closed"); });
+    ad->on_ad_leaving_application.subscribe([&](const AdEvent&) { got.push_back("left"); });
+    platform::HouseAds house;
+    house.link = "https://example.com/skyhaul";
+    net.use_house_ads(house);
+    std::vector<std::string> opened;
+    set_url_opener_for_tests([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
     ad->load_ad(AdRequest{});
     ad->show();  // before the load has finished: shown once it has
     seconds(1.2);
@@ -120,11 +130,14 @@ TEST_F(DesktopNetwork, InterstitialOffersItsCloseButtonAfterTheDelay) {
     EXPECT_FALSE(s->test) << "the game's own unit gets an unmarked house ad";
     EXPECT_FALSE(s->close_offered);
     EXPECT_FALSE(press_close());
+    engine.find("/AdNetwork/AdInterstitial/Creative")->get_component<Button>()->clicked.emit();
     seconds(2);
+    set_url_opener_for_tests({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/skyhaul"})) << "a tap leaves for the page";
     EXPECT_TRUE(on_screen("interstitial")->close_offered);
     ASSERT_TRUE(press_close());
     step();
-    EXPECT_EQ(got, (std::vector<std::string>{"opening", "closed"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"opening", "left", "closed"}));
     ad->show();
     EXPECT_EQ(entries("refused").back(), "interstitial show with nothing loaded");
 }

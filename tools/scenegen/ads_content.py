@@ -20,6 +20,7 @@ AD_TEST_SCENE = 'scenes/ad_test.json'
 GAME_SCENE = 'scenes/game.json'
 HEADLINE = 'SKYHAUL'
 LINE = 'Four helicopters. Fifteen missions. One city.'
+STORE_PAGE = 'https://play.google.com/store/apps/details?id=com.skyhaul.game'
 
 # The game's own ad units (placeholders until the app is registered with the network); with
 # testAds set the manager uses the network's published test identifiers instead.
@@ -228,6 +229,7 @@ def make_creatives(root):
     _heli(img, 64, 0, 1.0)
     img.save(os.path.join(folder, 'video_heli.png'))
     data = {'headline': HEADLINE, 'line': LINE, 'banners': banners, 'interstitial': 'textures/ads/interstitial.png',
-            'video_backdrop': 'textures/ads/video_backdrop.png', 'video_sprite': 'textures/ads/video_heli.png'}
+            'video_backdrop': 'textures/ads/video_backdrop.png', 'video_sprite': 'textures/ads/video_heli.png',
+            'link': STORE_PAGE}
     os.makedirs(os.path.join(root, 'ads'), exist_ok=True)
     write_json(os.path.join(root, 'ads', 'house_ads.json'), data)
