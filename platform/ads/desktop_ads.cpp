@@ -98,10 +98,10 @@ void DesktopAd::click_through() {
     if (!link.empty()) open_url(link);
 }
 
-std::function<void()> DesktopAd::while_alive(void (DesktopAd::*fn)()) {
+std::function<void()> DesktopAd::while_alive(std::function<void()> fn) const {
     std::weak_ptr<bool> alive = alive_;
-    return [this, alive, fn] {
-        if (auto live = alive.lock(); live && *live) (this->*fn)();
+    return [alive, fn = std::move(fn)] {
+        if (auto live = alive.lock(); live && *live) fn();
     };
 }
 
@@ -143,7 +143,7 @@ void DesktopBanner::destroy() {
 void DesktopBanner::loaded() {
     if (!view_)
         view_ = &make_banner_view(net_->view_root(), net_->house_ads(), place_, test(),
-                                  while_alive(static_cast<void (DesktopAd::*)()>(&DesktopBanner::clicked)));
+                                  while_alive([this] { clicked(); }));
     update_view();
 }
 
@@ -198,8 +198,7 @@ void DesktopFullScreenAd::open() {
     rewarded_ = false;
     shown_for_ = 0;
     view_ = make_full_screen_view(net_->view_root(), net_->house_ads(), video_, test(),
-                                  while_alive(static_cast<void (DesktopAd::*)()>(&DesktopFullScreenAd::close)),
-                                  while_alive(static_cast<void (DesktopAd::*)()>(&DesktopFullScreenAd::creative_clicked)));
+                                  while_alive([this] { close(); }), while_alive([this] { click_through(); }));
     record("show");
     notify("opening", events().on_ad_opening);
     if (auto* v = dynamic_cast<RewardBasedVideoAd*>(this)) notify("started", v->on_ad_started);

@@ -39,8 +39,8 @@ protected:
     void silence();
     // A tap on the creative: the player leaves for the advertised page.
     void click_through();
-    // Runs fn while this ad lives (for the callbacks of its views).
-    std::function<void()> while_alive(void (DesktopAd::*fn)());
+    // Wraps a callback of this ad's views so that it runs only while the ad lives.
+    std::function<void()> while_alive(std::function<void()> fn) const;
 
     DesktopAdNetwork* net_;
     std::string format_;
@@ -88,7 +88,6 @@ protected:
     void tick_showing(float dt) override;
     void close();
     void open();
-    void creative_clicked() { click_through(); }
 
     const bool video_;
     bool showing_ = false;
