@@ -26,6 +26,9 @@ struct DesktopAdSettings {
     std::string failure_message = "No fill";
     float video_seconds = 5.0f;      // a rewarded video pays when it has run this long
     float close_delay = 2.0f;        // an interstitial offers its close button after this
+    // Every ad served as a test ad, as for a registered test device; without it only the test
+    // identifiers get test ads.
+    bool test_mode = false;
     // The settings of a --ads mode: "fill" (the default), "nofill" or "slow" (loads take 10 s).
     // False for any other word.
     static bool for_mode(std::string_view mode, DesktopAdSettings& out);

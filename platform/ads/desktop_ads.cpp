@@ -83,7 +83,7 @@ void DesktopAd::record(const std::string& what, const std::string& detail) {
     if (net_) net_->record({what, format_, unit_, {}, detail});
 }
 
-bool DesktopAd::test() const { return test_ad_ids::is_test_id(unit_); }
+bool DesktopAd::test() const { return test_ad_ids::is_test_id(unit_) || (net_ && net_->settings.test_mode); }
 
 void DesktopAd::silence() {
     *alive_ = false;

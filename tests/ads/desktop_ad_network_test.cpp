@@ -142,6 +142,16 @@ TEST_F(DesktopNetwork, InterstitialOffersItsCloseButtonAfterTheDelay) {
     EXPECT_EQ(entries("refused").back(), "interstitial show with nothing loaded");
 }
 
+TEST_F(DesktopNetwork, InTestModeEveryAdIsATestAd) {
+    net.settings.test_mode = true;
+    auto banner = net.create_banner("unit/b", platform::AdSize::Banner(), platform::AdPosition::Bottom);
+    banner->load_ad(AdRequest{});
+    seconds(1.1);
+    ASSERT_NE(on_screen("banner"), nullptr);
+    EXPECT_TRUE(on_screen("banner")->test);
+    EXPECT_NE(engine.find("/AdNetwork/Banner/TestAd"), nullptr) << "labelled \"Test ad\"";
+}
+
 TEST_F(DesktopNetwork, OneFullScreenAdAtATime) {
     load_video();
     auto ad = net.create_interstitial("unit/i");

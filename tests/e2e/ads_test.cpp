@@ -70,6 +70,30 @@ TEST_F(AdsRun, AVideoWatchedToTheEndCountsForTheNextHelicopter) {
     expect_no_errors(end);
 }
 
+TEST_F(AdsRun, TenPaidVideosUnlockHelicopterOneWhenItsPageIsRedrawn) {
+    // Each video: pressed once loaded, paid after 5 s, closed; the reward's own load of the next
+    // one is done a second later.
+    std::string script = to_locked_page;
+    double t = 3.0;
+    for (int i = 0; i < 10; ++i, t += 6.3) {
+        script += std::to_string(t) + " click Lock/WatchVideoAdForFreeCar\n";
+        script += std::to_string(t + 5.3) + " click AdClose\n";
+    }
+    script += std::to_string(t) + " state before.json\n";
+    script += std::to_string(t + 0.2) + " click VehicleSelectionPanel/Previous\n";
+    script += std::to_string(t + 0.4) + " click VehicleSelectionPanel/Next\n";
+    script += std::to_string(t + 0.6) + " quit\n";
+    ProgramResult r = run(script);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json before = report("before.json");
+    EXPECT_EQ(before["store"]["VideosWatched"], 10);
+    EXPECT_NE(showing(before, "/VehicleSelectionPanel/Lock"), nullptr) << "until the page is drawn again";
+    json end = report("end.json");
+    EXPECT_EQ(showing(end, "/VehicleSelectionPanel/Lock"), nullptr);
+    EXPECT_NE(showing(end, "/SelectPlayerBtn/SelectPlayer"), nullptr);
+    EXPECT_FALSE(end["store"].contains("Cash")) << "unlocked by videos alone";
+}
+
 TEST_F(AdsRun, AVideoClosedEarlyPaysNothing) {
     ProgramResult r = run(to_locked_page +
                           "3.0 click Lock/WatchVideoAdForFreeCar\n"
