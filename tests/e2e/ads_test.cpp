@@ -155,6 +155,35 @@ TEST_F(AdsRun, TheAdTestSceneHandsItsManagerAndBannerOnToTheGameScene) {
     EXPECT_EQ(initialised, 1) << "the game scene's copy never started";
 }
 
+TEST_F(AdsRun, TheConsentAnswerReachesTheAdRequestsFromTheNextStart) {
+    // The player answers by hand here, so the run helper has nothing to answer.
+    std::filesystem::create_directories(dir / "data");
+    const std::string script = "0.2 click AdsPersonlize/Manage\n"
+                               "0.3 click AdsPersonlize/seting/UnPersonalisedadsSet\n"
+                               "0.4 click AdsPersonlize/Continue\n" +
+                               to_locked_page + "1.7 quit\n";
+    ProgramResult r = run(script);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json first = report("end.json");
+    EXPECT_EQ(first["store"]["npa"], 1);
+    EXPECT_EQ(request_count(first), 2);
+    for (const auto& e : first["ads"]["log"])
+        if (e["what"] == "request") {
+            EXPECT_EQ(e["extras"], json({{"npa", "0"}})) << "read when the manager started";
+        }
+    r = run(to_locked_page + "1.7 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json second = report("end.json");
+    EXPECT_EQ(showing(second, "/AdsPersonlize"), nullptr) << "answered once, never shown again";
+    int requests = 0;
+    for (const auto& e : second["ads"]["log"])
+        if (e["what"] == "request") {
+            ++requests;
+            EXPECT_EQ(e["extras"], json({{"npa", "1"}}));
+        }
+    EXPECT_EQ(requests, 2);
+}
+
 TEST_F(AdsRun, TheConsentScreenCoversTheMenuUntilAnswered) {
     write_file(dir / "s.txt", "0.5 click MainMenuPanel/GoToGarage\n");
     ProgramResult r = run_program(skyhaul_binary(),
