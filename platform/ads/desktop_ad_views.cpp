@@ -9,6 +9,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/render/texture.h"
 #include "platform/ads/house_ads.h"
 
 namespace sky::platform {
@@ -38,6 +40,9 @@ RectTransform& place(GameObject& o, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot
 void fill_parent(GameObject& o, float inset = 0) { place(o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}); }
 
 Image& image(GameObject& o, const std::string& sprite, Color color, bool catches_pointers) {
+    // Creatives are drawn edge to edge: sampling must not wrap one edge into the other.
+    if (!sprite.empty())
+        if (auto texture = ui_system(o.engine()).texture(sprite)) texture->repeat = false;
     auto& img = o.add_component<Image>();
     img.sprite = sprite;
     img.color = color;
