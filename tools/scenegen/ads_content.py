@@ -127,7 +127,7 @@ def write_ad_test_scene(root, kit):
     for n, (method, label, style) in enumerate(TEST_BUTTONS):
         col, row = n % 3, n // 3
         buttons.append(kit.button(method, style, (0.5, 0.5), (-300 + 300 * col, 96 - 104 * row), (280, 82), label, None,
-                                  21, on_click=[binding('/AdTest', 'AdmobTestCall', method)]))
+                                  19, on_click=[binding('/AdTest', 'AdmobTestCall', method)]))
     kids = [image('Back', stretch(), 'textures/ui/loading_bg.png', raycast=True),
             shadow_text('Title', rt_fields((0.5, 1), (0, -40), (900, 60), (0.5, 1)), 'AD TEST', 48, WHITE),
             shadow_text('Subtitle', rt_fields((0.5, 1), (0, -104), (900, 30), (0.5, 1)),
