@@ -34,6 +34,20 @@ bool parse_size(const std::string& s, int& w, int& h) {
     return true;
 }
 
+constexpr int mission_count = 15;
+
+bool parse_autoplay(const std::string& s, std::vector<int>& out) {
+    out.clear();
+    if (s == "all") {
+        for (int n = 1; n <= mission_count; ++n) out.push_back(n);
+        return true;
+    }
+    long long n = 0;
+    if (!parse_count(s, n) || n < 1 || n > mission_count) return false;
+    out.push_back(static_cast<int>(n));
+    return true;
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -51,6 +65,9 @@ std::string usage_text() {
            "  --script FILE       drive the run with an input script\n"
            "  --state FILE        write the state report (JSON) at the end\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --autoplay N|all    the autopilot flies mission N (1-15), or all fifteen, from a fresh\n"
+           "                      store; headless, one line per mission and exit 0 when all succeed\n"
+           "  --record FILE       write the run as a replay that --script plays back exactly\n"
            "  --help, --version\n";
 }
 
@@ -116,6 +133,19 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 return out;
             }
             o.seconds = s;
+        } else if (arg == "--autoplay") {
+            if (!value(v)) return out;
+            if (!parse_autoplay(v, o.autoplay)) {
+                out.error = "option --autoplay wants a mission number from 1 to 15 or 'all', not '" + v + "'";
+                return out;
+            }
+        } else if (arg == "--record") {
+            if (!value(v)) return out;
+            if (v.empty()) {
+                out.error = "option --record needs a non-empty value";
+                return out;
+            }
+            o.record = v;
         } else {
             out.error = "unknown option '" + arg + "' (see --help)";
             return out;

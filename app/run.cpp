@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/asset_paths.h"
+#include "autopilot/autopilot.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -21,6 +23,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/services/device.h"
+#include "engine/services/store.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
@@ -109,6 +112,8 @@ int run(int argc, char** argv) {
     for (const auto* file : {&opt.state, &opt.screenshot})
         if (*file && !folder_exists_for(**file))
             return usage_error("the folder for " + (*file)->string() + " does not exist");
+    if (!opt.autoplay.empty() && opt.script)
+        return usage_error("--autoplay and --script cannot be used together: the autopilot plays the run");
     if (opt.screenshot && opt.mode == RunMode::Headless)
         return usage_error("--screenshot needs drawing, which --headless does not do (use --offscreen)");
 
@@ -147,6 +152,8 @@ int run(int argc, char** argv) {
     Engine engine(config);
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     if (!install_systems(engine, window)) return exit_failed;
+    // The autopilot plays from a fresh store of its own: nothing it wins reaches the player's.
+    if (!opt.autoplay.empty()) engine.replace_store(Store::in_memory());
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
@@ -160,6 +167,10 @@ int run(int argc, char** argv) {
     StateReport report;
     report.add_section(game_statics_section);
     ScriptPlayer player(engine, report, std::move(commands));
+    std::unique_ptr<autopilot::Autopilot> pilot;
+    if (!opt.autoplay.empty()) pilot = std::make_unique<autopilot::Autopilot>(engine, opt.autoplay);
+    std::size_t reported = 0;
+    const bool trace = std::getenv("SKYHAUL_AUTOPILOT_TRACE") != nullptr;
     long long frame = 0;
     double run_time = 0;
     auto last = std::chrono::steady_clock::now();
@@ -167,6 +178,20 @@ int run(int argc, char** argv) {
         if (opt.frames && frame >= *opt.frames) break;
         if (opt.seconds && run_time + 1e-9 >= *opt.seconds) break;
         if (!player.run_due(run_time)) break;
+        if (pilot) {
+            const bool more = pilot->step();
+            for (; reported < pilot->results().size(); ++reported)
+                std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str()), std::fflush(stdout);
+            if (trace && frame % 60 == 0) {
+                const Vec3 p = pilot->pose().position;
+                const autopilot::Stick& k = pilot->stick();
+                std::fprintf(stderr, "%7.1f  %8.1f %6.1f %8.1f  v %5.1f %5.1f %5.1f yaw %6.1f  %c%c%c%c%c%c%c  %s\n", run_time, p.x, p.y, p.z,
+                             pilot->pose().velocity.x, pilot->pose().velocity.y, pilot->pose().velocity.z, pilot->pose().yaw,
+                             k.up ? 'U' : '.', k.down ? 'D' : '.', k.left ? 'L' : '.', k.right ? 'R' : '.', k.forward ? 'W' : '.',
+                             k.turn_left ? 'Q' : '.', k.turn_right ? 'E' : '.', pilot->doing().c_str());
+            }
+            if (!more) break;
+        }
         double dt = headless_frame;
         if (!fixed_frames) {
             auto now = std::chrono::steady_clock::now();
@@ -180,6 +205,13 @@ int run(int argc, char** argv) {
     }
 
     int code = 0;
+    if (pilot && !pilot->all_succeeded()) {
+        for (; reported < pilot->results().size(); ++reported)
+            std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str());
+        if (pilot->results().size() < opt.autoplay.size())
+            std::printf("autopilot stopped at mission %d: %s\n", opt.autoplay[pilot->results().size()], pilot->doing().c_str());
+        code = exit_failed;
+    }
     if (opt.screenshot && !write_last_frame(engine, *opt.screenshot)) {
         std::fprintf(stderr, "skyhaul: the screenshot %s was not written (see the log)\n", opt.screenshot->string().c_str());
         code = exit_failed;
