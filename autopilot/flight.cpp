@@ -70,9 +70,9 @@ void Flight::hold_height(float y, float max_sink, Stick& s) {
     s.down = !s.up && hysteresis(held_.down, -e, 0.5f, 0.1f);
 }
 
-void Flight::turn_to(float heading, Stick& s) {
+void Flight::turn_to(float heading, Stick& s, float rate) {
     const float e = wrap(heading - pose_.yaw);
-    const float want = std::clamp(2.5f * e, -35.0f, 35.0f);
+    const float want = std::clamp(2.5f * e + rate, -35.0f, 35.0f);
     const float de = want - pose_.yaw_rate;
     s.turn_right = hysteresis(held_.turn_right, de, 4.0f, 1.0f);
     s.turn_left = !s.turn_right && hysteresis(held_.turn_left, -de, 4.0f, 1.0f);
@@ -82,14 +82,21 @@ void Flight::go_towards(const Leg& leg, Stick& s) {
     Vec3 d = leg.to - pose_.position;
     d.y = 0;
     const float dist = horizontal(d);
-    float speed = leg.stop ? std::min(leg.speed, 0.55f * dist) : leg.speed;
+    // Slowing to a stop with the drag alone, and never too slow to close the last metres.
+    float speed = leg.stop ? std::min(leg.speed, 0.55f * dist + 0.6f) : leg.speed;
     if (leg.stop && dist < 0.25f) speed = 0;
     const Vec3 want = dist > 1e-3f ? d * (speed / dist) : Vec3(0, 0, 0);
 
-    if (leg.heading) {
-        turn_to(*leg.heading, s);
+    // The stick only pushes forward: a heading asked for waits while the way there lies well
+    // off the nose.
+    const bool heading_waits = leg.heading && dist > 3 &&
+                               std::abs(wrap(bearing(pose_.position, leg.to) - *leg.heading)) > 60;
+    if (leg.heading && !heading_waits) {
+        turn_to(*leg.heading, s, leg.heading_rate);
     } else {
-        if (dist > 6 || !heading_kept_) {
+        // Far off, or close but behind: the stick only pushes forward, so face it.
+        const bool behind = dist > 1.2f && std::abs(wrap(bearing(pose_.position, leg.to) - kept_heading_)) > 100;
+        if (dist > 6 || !heading_kept_ || behind) {
             kept_heading_ = dist > 1e-3f ? bearing(pose_.position, leg.to) : pose_.yaw;
             heading_kept_ = true;
         }
@@ -100,9 +107,9 @@ void Flight::go_towards(const Leg& leg, Stick& s) {
     Vec3 e = want - pose_.velocity;
     e.y = 0;
     const float ef = glm::dot(e, fwd), er = glm::dot(e, right);
-    s.forward = hysteresis(held_.forward, ef, 1.2f, 0.2f);
-    s.right = hysteresis(held_.right, er, 0.8f, 0.2f);
-    s.left = !s.right && hysteresis(held_.left, -er, 0.8f, 0.2f);
+    s.forward = hysteresis(held_.forward, ef, 0.7f, 0.1f);
+    s.right = hysteresis(held_.right, er, 0.5f, 0.1f);
+    s.left = !s.right && hysteresis(held_.left, -er, 0.5f, 0.1f);
 }
 
 Stick Flight::fly(const Leg& leg, Eyes& eyes) {

@@ -39,6 +39,7 @@ struct Leg {
     bool stop = true;                 // come to rest there; else keep going through it
     float speed = 14;                 // metres a second on the way
     std::optional<float> heading;     // face this way (degrees); else face the way to go
+    float heading_rate = 0;           // how fast that heading turns (degrees a second), to keep up
     float clearance = 8;              // kept above what stands along the way (0: no climbing)
     float max_sink = 3;               // metres a second
 };
@@ -55,7 +56,7 @@ public:
 
     // The skills on their own, each setting its part of the stick.
     void hold_height(float y, float max_sink, Stick& s);
-    void turn_to(float heading, Stick& s);
+    void turn_to(float heading, Stick& s, float rate = 0);
     void go_towards(const Leg& leg, Stick& s);
 
     // Forgets the hysteresis of the controls and the terrain seen ahead (a new flight).

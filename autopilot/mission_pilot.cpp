@@ -240,6 +240,9 @@ Stick MissionPilot::combat(Eyes& eyes, Flight& flight, Hands& hands, GameObject&
         tau = glm::length(meet - p0) / missile_speed;
     }
     leg.heading = Flight::bearing(p0, meet);
+    if (aim_at_ >= 0 && now > aim_at_) leg.heading_rate = Flight::wrap(*leg.heading - aim_) / static_cast<float>(now - aim_at_);
+    aim_ = *leg.heading;
+    aim_at_ = now;
     leg.stop = true;
     Stick s = flight.fly(leg, eyes);
 
@@ -249,7 +252,7 @@ Stick MissionPilot::combat(Eyes& eyes, Flight& flight, Hands& hands, GameObject&
     const Vec3 w = f * missile_speed - va;
     const float t = std::max(0.0f, -glm::dot(r0, w) / std::max(1e-3f, glm::dot(w, w)));
     const Vec3 miss = r0 + w * t;
-    const bool aimed = std::abs(miss.y) < 2.0f && horizontal(miss) < 3.0f && t < 1.2f;
+    const bool aimed = std::abs(miss.y) < 2.0f && horizontal(miss) < 3.5f && t < 1.2f;
     doing_ = moved_ ? "lining up" : "climbing";
     if (aimed && moved_ && now - last_shot_ > shot_every && horizontal(pose.velocity) < 3) {
         // Nothing in the way: the first thing along the line is the AI helicopter.

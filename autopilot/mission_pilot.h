@@ -69,6 +69,8 @@ private:
     float rope_ = 6.5f;
     int tries_ = 0;
     float approach_heading_ = 0;
+    float aim_ = 0;                  // the heading a missile should leave on, and when
+    double aim_at_ = -1;
 };
 
 }  // namespace sky::autopilot
