@@ -53,6 +53,12 @@ void Recorder::frame(double run_time, double dt) {
     }
 }
 
+void Recorder::keep(const std::string& text) {
+    // The verb and its arguments as written, after the time.
+    const auto space = text.find(' ');
+    line(exact(time_) + " " + (space == std::string::npos ? text : text.substr(space + 1)));
+}
+
 void Recorder::end(double run_time) {
     line(exact(run_time) + " quit");
     for (std::FILE* f : files_) std::fflush(f);

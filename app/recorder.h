@@ -31,6 +31,10 @@ public:
     void begin(std::uint64_t seed, const std::vector<std::pair<std::string, int>>& store);
     // Before each frame: its start time on the run's clock and its step.
     void frame(double run_time, double dt);
+    // The time lines written before the frame starts carry.
+    void frame_time(double run_time) { time_ = run_time; }
+    // A line of the script as it stands (a watch), at the current frame's time.
+    void keep(const std::string& text);
     // After the last frame: the time the replay stops at.
     void end(double run_time);
 

@@ -64,6 +64,7 @@ void ScriptPlayer::execute(const ScriptCommand& cmd) {
                 w.fields.assign(cmd.args.begin() + 2, cmd.args.end());
             }
             if (std::string why = report_.add_watch(std::move(w)); !why.empty()) return fail(cmd, why);
+            if (on_watch) on_watch(cmd);
             break;
         }
         case Verb::State: {

@@ -1,6 +1,7 @@
 #pragma once
 // Plays an input script into a running engine through the real input path, frame by frame.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +33,8 @@ public:
     bool quit() const { return quit_; }
     // The frame step a replay asks for, once its dt line is due; 0 when none.
     double frame_dt() const { return frame_dt_; }
+    // Told of each watch the script sets up (a recording keeps them, so its replay reports alike).
+    std::function<void(const ScriptCommand&)> on_watch;
 
 private:
     // A pointer the script holds down: a pressed button or a drag in progress.

@@ -82,6 +82,7 @@ void Autopilot::finish(bool success, const std::string& outcome) {
 
 bool Autopilot::step() {
     if (done()) return false;
+    hands_.forget_changes();
     ++frame_;
     const double now = engine_.time().frame_time();
     if (GameObject* heli = eyes_.helicopter()) flight_.observe(*heli, now);

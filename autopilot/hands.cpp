@@ -6,15 +6,17 @@
 #include "engine/ui/ui_probe.h"
 
 namespace sky::autopilot {
-namespace {
-// Fingers of its own, clear of the mouse (0), touches and scripted pointers.
-constexpr int first_finger = 40;
-}  // namespace
+bool Hands::made(std::string_view key, bool down) const {
+    for (const auto& [name, d] : changes_)
+        if (name == key && d == down) return true;
+    return false;
+}
 
 void Hands::key(const std::string& name, bool on) {
     bool& held = keys_[name];
     if (held == on) return;
     held = on;
+    changes_.emplace_back(name, on);
     if (on) engine_.keyboard().press(name);
     else engine_.keyboard().release(name);
 }
@@ -60,6 +62,7 @@ bool Hands::hold(std::string_view tail, bool on) {
 void Hands::let_go() {
     for (auto& [name, held] : keys_)
         if (held) {
+            changes_.emplace_back(name, false);
             engine_.keyboard().release(name);
             held = false;
         }

@@ -3,6 +3,9 @@
 // all through the engine's keyboard and the UI event path, as input scripts drive them.
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -30,6 +33,12 @@ public:
     bool holding(std::string_view tail) const { return fingers_.count(std::string(tail)) != 0; }
     // Every key and finger lifted.
     void let_go();
+    // Whether this key change is one the hands made since forget_changes(); fingers are told
+    // apart by their ids, from first_finger up.
+    bool made(std::string_view key, bool down) const;
+    void forget_changes() { changes_.clear(); }
+    // Fingers of its own, clear of the mouse (0), touches and scripted pointers.
+    static constexpr int first_finger = 40;
 
 private:
     struct Finger {
@@ -42,6 +51,7 @@ private:
     Eyes& eyes_;
     std::map<std::string, bool> keys_;
     std::map<std::string, Finger> fingers_;
+    std::vector<std::pair<std::string, bool>> changes_;
 };
 
 }  // namespace sky::autopilot
