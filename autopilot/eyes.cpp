@@ -55,12 +55,20 @@ std::string mission_name(int number) {
 GameObject* Eyes::find(std::string_view tail) {
     auto it = found_.find(tail);
     if (it != found_.end() && it->second) return it->second.get();
+    constexpr long long look_again_after = 20;  // frames
+    const long long frame = engine_.time().frame_count();
+    if (auto miss = missed_.find(tail); miss != missed_.end() && frame - miss->second < look_again_after) return nullptr;
     const auto parts = split(tail);
     if (parts.empty()) return nullptr;
     GameObject* found = nullptr;
     for (const auto& root : engine_.scene().roots())
         if ((found = search(*root, parts))) break;
-    if (found) found_.insert_or_assign(std::string(tail), Ref<GameObject>(found));
+    if (found) {
+        found_.insert_or_assign(std::string(tail), Ref<GameObject>(found));
+        missed_.erase(std::string(tail));
+    } else {
+        missed_.insert_or_assign(std::string(tail), frame);
+    }
     return found;
 }
 

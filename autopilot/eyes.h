@@ -47,6 +47,9 @@ private:
 
     Engine& engine_;
     std::map<std::string, Ref<GameObject>, std::less<>> found_;
+    // Names not found, and the frame they were last looked for: a whole-scene search is not
+    // repeated every frame for something that is not there (the consent screen, mostly).
+    std::map<std::string, long long, std::less<>> missed_;
 };
 
 std::string mission_name(int number);  // "Mission07(Clone)"
