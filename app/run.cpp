@@ -178,8 +178,11 @@ int run(int argc, char** argv) {
     // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
     // 1/60 s so that they (and their screenshots) come out the same every time; the others
     // follow the clock.
+    // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
+    // flying on steps of a third of a second.
     const bool fixed_frames =
-        opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds));
+        opt.mode == RunMode::Headless ||
+        (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds || !opt.autoplay.empty()));
     long long frame = 0;
     double run_time = 0;
     StateReport report;
