@@ -34,13 +34,28 @@ bool parse_size(const std::string& s, int& w, int& h) {
     return true;
 }
 
+constexpr int mission_count = 15;
+
+bool parse_autoplay(const std::string& s, std::vector<int>& out) {
+    out.clear();
+    if (s == "all") {
+        for (int n = 1; n <= mission_count; ++n) out.push_back(n);
+        return true;
+    }
+    long long n = 0;
+    if (!parse_count(s, n) || n < 1 || n > mission_count) return false;
+    out.push_back(static_cast<int>(n));
+    return true;
+}
+
 }  // namespace
 
 std::string usage_text() {
     return "usage: skyhaul [options]\n"
            "  --headless          no window, no sound device; time advances 1/60 s a frame\n"
            "  --offscreen         draw without a window (screenshots on a machine with no display);\n"
-           "                      with --frames, --seconds or --script, time advances 1/60 s a frame\n"
+           "                      with --frames, --seconds, --script or --autoplay, time advances\n"
+           "                      1/60 s a frame\n"
            "  --window WxH        window size (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
            "  --scene FILE        scene to load (default: the game)\n"
@@ -53,6 +68,9 @@ std::string usage_text() {
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --ads MODE          the desktop ad network: fill (default; ads load in about 1 s),\n"
            "                      nofill (every load fails) or slow (loads take 10 s)\n"
+           "  --autoplay N|all    the autopilot flies mission N (1-15), or all fifteen, from a fresh\n"
+           "                      store; headless, one line per mission and exit 0 when all succeed\n"
+           "  --record FILE       write the run as a replay that --script plays back exactly\n"
            "  --help, --version\n";
 }
 
@@ -125,6 +143,19 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 return out;
             }
             o.seconds = s;
+        } else if (arg == "--autoplay") {
+            if (!value(v)) return out;
+            if (!parse_autoplay(v, o.autoplay)) {
+                out.error = "option --autoplay wants a mission number from 1 to 15 or 'all', not '" + v + "'";
+                return out;
+            }
+        } else if (arg == "--record") {
+            if (!value(v)) return out;
+            if (v.empty()) {
+                out.error = "option --record needs a non-empty value";
+                return out;
+            }
+            o.record = v;
         } else {
             out.error = "unknown option '" + arg + "' (see --help)";
             return out;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sky::app {
 
@@ -23,6 +24,8 @@ struct Options {
     std::optional<std::filesystem::path> state;
     std::optional<std::filesystem::path> screenshot;
     std::string ads = "fill";  // the desktop ad network: fill, nofill or slow
+    std::vector<int> autoplay;  // missions (1-15) the autopilot flies, in order; empty: none
+    std::optional<std::filesystem::path> record;
     bool help = false;
     bool version = false;
 };

@@ -2,11 +2,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/asset_paths.h"
+#include "app/recorder.h"
+#include "autopilot/attract_mode.h"
+#include "autopilot/autopilot.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -21,7 +25,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
+#include "engine/services/data_paths.h"
 #include "engine/services/device.h"
+#include "engine/services/store.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
@@ -65,8 +71,10 @@ bool folder_exists_for(const std::filesystem::path& file) {
 // The engine's systems, in the order their phases must run: the window's events first, so
 // that the axes and the UI see this frame's input; particles after the physics step; the UI
 // fills the overlay before drawing, which comes last.
-bool install_systems(Engine& engine, const std::shared_ptr<Window>& window) {
+// The recorder comes straight after the window, before the UI handles the pointers.
+Recorder* install_systems(Engine& engine, const std::shared_ptr<Window>& window) {
     if (window) window->attach(engine);
+    Recorder& recorder = engine.add_system<Recorder>(engine);
     input_axes(engine);
     ui_system(engine);
     physics_world(engine);
@@ -77,11 +85,13 @@ bool install_systems(Engine& engine, const std::shared_ptr<Window>& window) {
         std::string why;
         if (!render.use_gl(window, why)) {
             std::fprintf(stderr, "skyhaul: cannot draw: %s\n", why.c_str());
-            return false;
+            return nullptr;
         }
     }
-    return true;
+    return &recorder;
 }
+
+constexpr const char* last_run_replay = "last_run.replay";
 
 }  // namespace
 
@@ -107,9 +117,12 @@ int run(int argc, char** argv) {
         if (!script.error.empty()) return usage_error(opt.script->string() + ": " + script.error);
         commands = std::move(script.commands);
     }
-    for (const auto* file : {&opt.state, &opt.screenshot})
+    const ReplayStart start = replay_start(commands);
+    for (const auto* file : {&opt.state, &opt.screenshot, &opt.record})
         if (*file && !folder_exists_for(**file))
             return usage_error("the folder for " + (*file)->string() + " does not exist");
+    if (!opt.autoplay.empty() && opt.script)
+        return usage_error("--autoplay and --script cannot be used together: the autopilot plays the run");
     if (opt.screenshot && opt.mode == RunMode::Headless)
         return usage_error("--screenshot needs drawing, which --headless does not do (use --offscreen)");
 
@@ -144,13 +157,23 @@ int run(int argc, char** argv) {
     EngineConfig config;
     config.data_root = opt.data_dir;
     config.asset_root = *assets;
-    config.seed = opt.seed;
+    config.seed = start.seed ? *start.seed : opt.seed;
     Engine engine(config);
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
-    if (!install_systems(engine, window)) return exit_failed;
+    Recorder* recorder = install_systems(engine, window);
+    if (!recorder) return exit_failed;
     platform::DesktopAdSettings ads;
     platform::DesktopAdSettings::for_mode(opt.ads, ads);
     install_ad_network(engine, ads);
+    // The autopilot plays from a fresh store of its own, and a replay from the store it recorded:
+    // nothing either wins reaches the player's.
+    if (!opt.autoplay.empty()) engine.replace_store(Store::in_memory());
+    else if (start.own_store) engine.replace_store(Store::in_memory(start.store));
+    if (opt.record && !recorder->open(*opt.record)) return usage_error("cannot write the replay " + opt.record->string());
+    // The last run's replay stays beside the store and the log, for a bug report to carry.
+    if (!recorder->open(engine.paths().root / last_run_replay))
+        std::fprintf(stderr, "skyhaul: cannot keep the replay in %s\n", engine.paths().root.string().c_str());
+    recorder->begin(config.seed, engine.store().all());
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
@@ -159,32 +182,79 @@ int run(int argc, char** argv) {
     // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
     // 1/60 s so that they (and their screenshots) come out the same every time; the others
     // follow the clock.
+    // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
+    // flying on steps of a third of a second.
     const bool fixed_frames =
-        opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds));
+        opt.mode == RunMode::Headless ||
+        (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds || !opt.autoplay.empty()));
+    long long frame = 0;
+    double run_time = 0;
     StateReport report;
     report.add_section(game_statics_section);
     report.add_section(ads_section);
     ScriptPlayer player(engine, report, std::move(commands));
-    long long frame = 0;
-    double run_time = 0;
+    player.on_watch = [recorder, &run_time](const ScriptCommand& cmd) {
+        recorder->frame_time(run_time);
+        recorder->keep(cmd.text);
+    };
+    std::unique_ptr<autopilot::Autopilot> pilot;
+    if (!opt.autoplay.empty()) pilot = std::make_unique<autopilot::Autopilot>(engine, opt.autoplay);
+    std::size_t reported = 0;
+    // The menu's attract mode, in every run a person could leave idle (not the autopilot's, not
+    // a replay's).
+    std::unique_ptr<autopilot::AttractMode> attract;
+    if (opt.autoplay.empty() && !start.own_store)
+        attract = std::make_unique<autopilot::AttractMode>(engine, [&engine, scene] { engine.load_scene(scene); });
+    recorder->set_own_inputs(autopilot::Hands::first_finger, [&](std::string_view key, bool down) {
+        const autopilot::Autopilot* flying = pilot ? pilot.get() : attract ? attract->pilot() : nullptr;
+        return flying && flying->hands().made(key, down);
+    });
+    const bool trace = std::getenv("SKYHAUL_AUTOPILOT_TRACE") != nullptr;
     auto last = std::chrono::steady_clock::now();
     while (true) {
         if (opt.frames && frame >= *opt.frames) break;
         if (opt.seconds && run_time + 1e-9 >= *opt.seconds) break;
         if (!player.run_due(run_time)) break;
+        if (pilot) {
+            const bool more = pilot->step();
+            for (; reported < pilot->results().size(); ++reported)
+                std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str()), std::fflush(stdout);
+            if (trace && frame % 60 == 0) {
+                const Vec3 p = pilot->pose().position;
+                const autopilot::Stick& k = pilot->stick();
+                std::fprintf(stderr, "%7.1f  %8.1f %6.1f %8.1f  v %5.1f %5.1f %5.1f yaw %6.1f  %c%c%c%c%c%c%c  %s\n", run_time, p.x, p.y, p.z,
+                             pilot->pose().velocity.x, pilot->pose().velocity.y, pilot->pose().velocity.z, pilot->pose().yaw,
+                             k.up ? 'U' : '.', k.down ? 'D' : '.', k.left ? 'L' : '.', k.right ? 'R' : '.', k.forward ? 'W' : '.',
+                             k.turn_left ? 'Q' : '.', k.turn_right ? 'E' : '.', pilot->doing().c_str());
+            }
+            if (!more) break;
+        }
+        if (attract) attract->step(recorder->touched());
         double dt = headless_frame;
         if (!fixed_frames) {
             auto now = std::chrono::steady_clock::now();
             if (frame > 0) dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        // A replay steps each frame as the recorded run did.
+        const bool replay_steps = player.frame_dt() > 0;
+        if (replay_steps) dt = player.frame_dt();
+        recorder->frame(run_time, dt);
         engine.frame(dt);
         ++frame;
-        run_time = fixed_frames ? static_cast<double>(frame) * headless_frame : run_time + dt;
+        run_time = fixed_frames && !replay_steps ? static_cast<double>(frame) * headless_frame : run_time + dt;
         if (engine.device().quit_requested()) break;
     }
 
+    recorder->end(run_time);
     int code = 0;
+    if (pilot && !pilot->all_succeeded()) {
+        for (; reported < pilot->results().size(); ++reported)
+            std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str());
+        if (pilot->results().size() < opt.autoplay.size())
+            std::printf("autopilot stopped at mission %d: %s\n", opt.autoplay[pilot->results().size()], pilot->doing().c_str());
+        code = exit_failed;
+    }
     if (opt.screenshot && !write_last_frame(engine, *opt.screenshot)) {
         std::fprintf(stderr, "skyhaul: the screenshot %s was not written (see the log)\n", opt.screenshot->string().c_str());
         code = exit_failed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -23,6 +24,8 @@ constexpr VerbSpec verbs[] = {
     {"drag", Verb::Drag, 3, 3, false},        {"drag_end", Verb::DragEnd, 1, 1, false},
     {"watch", Verb::Watch, 1, -1, false},     {"state", Verb::State, 1, 1, true},
     {"screenshot", Verb::Screenshot, 1, 1, true}, {"quit", Verb::Quit, 0, 0, false},
+    {"dt", Verb::Dt, 1, 1, false},            {"seed", Verb::Seed, 1, 1, false},
+    {"store", Verb::Store, 0, 2, false},
 };
 
 // Splits on spaces; "double quotes" keep spaces. False on an unclosed quote.
@@ -123,6 +126,22 @@ ParsedScript parse_script(const std::string& text) {
             double x = 0, y = 0;
             if (!parse_number(cmd.args[1], x) || !parse_number(cmd.args[2], y))
                 return fail("'drag' wants PATH X Y with X and Y numbers");
+        }
+        if (cmd.verb == Verb::Dt) {
+            double dt = 0;
+            if (!parse_number(cmd.args[0], dt) || dt <= 0 || dt > 1) return fail("'dt' wants seconds above 0, up to 1");
+        }
+        if ((cmd.verb == Verb::Seed || cmd.verb == Verb::Store) && cmd.time != 0)
+            return fail(std::string("'") + spec->name + "' belongs at time 0, before the run starts");
+        if (cmd.verb == Verb::Seed &&
+            (cmd.args[0].empty() || cmd.args[0].size() > 19 || cmd.args[0].find_first_not_of("0123456789") != std::string::npos))
+            return fail("'seed' wants a whole number from 0 up");
+        if (cmd.verb == Verb::Store && n == 1) return fail("'store' takes nothing, or a KEY and a VALUE");
+        if (cmd.verb == Verb::Store && n == 2) {
+            char* end = nullptr;
+            const long long v = std::strtoll(cmd.args[1].c_str(), &end, 10);
+            if (cmd.args[1].empty() || !end || *end != '\0' || v < INT32_MIN || v > INT32_MAX)
+                return fail("'store' wants a whole number VALUE that fits 32 bits");
         }
         out.commands.push_back(std::move(cmd));
     }

@@ -7,6 +7,10 @@
 //                                       position X Y (0..1, 0.5 at rest), then lifted
 //   watch PATH [COMPONENT FIELD...]     report an object (and fields) in the state report
 //   state FILE, screenshot FILE, quit
+// Replays (--record) add what an exact replay needs besides the inputs:
+//   dt SECONDS                          each frame from here on lasts this long
+//   seed N                              (time 0) the seed of the random numbers
+//   store, store KEY VALUE              (time 0) a throwaway store, empty or holding these values
 // A PATH is a full path ("/Canvas/MainMenuPanel"), a bare object name or a trailing part of a
 // path ("Pause_Panel/Home"); the last two must match exactly one object. Arguments with spaces
 // may be written in double quotes.
@@ -16,7 +20,7 @@
 
 namespace sky::app {
 
-enum class Verb { KeyDown, KeyUp, Tap, Click, Press, Release, Drag, DragEnd, Watch, State, Screenshot, Quit };
+enum class Verb { KeyDown, KeyUp, Tap, Click, Press, Release, Drag, DragEnd, Watch, State, Screenshot, Quit, Dt, Seed, Store };
 
 struct ScriptCommand {
     double time = 0;

@@ -14,6 +14,17 @@
 
 namespace sky::app {
 
+ReplayStart replay_start(const std::vector<ScriptCommand>& commands) {
+    ReplayStart start;
+    for (const auto& cmd : commands) {
+        if (cmd.verb == Verb::Seed) start.seed = std::strtoull(cmd.args[0].c_str(), nullptr, 10);
+        if (cmd.verb != Verb::Store) continue;
+        start.own_store = true;
+        if (cmd.args.size() == 2) start.store.emplace_back(cmd.args[0], static_cast<int>(std::strtol(cmd.args[1].c_str(), nullptr, 10)));
+    }
+    return start;
+}
+
 bool ScriptPlayer::run_due(double run_time) {
     // A tap holds its key for exactly one frame.
     for (const auto& key : tapped_) engine_.keyboard().release(key);
@@ -53,6 +64,7 @@ void ScriptPlayer::execute(const ScriptCommand& cmd) {
                 w.fields.assign(cmd.args.begin() + 2, cmd.args.end());
             }
             if (std::string why = report_.add_watch(std::move(w)); !why.empty()) return fail(cmd, why);
+            if (on_watch) on_watch(cmd);
             break;
         }
         case Verb::State: {
@@ -61,6 +73,9 @@ void ScriptPlayer::execute(const ScriptCommand& cmd) {
             break;
         }
         case Verb::Quit: quit_ = true; break;
+        case Verb::Dt: frame_dt_ = std::strtod(cmd.args[0].c_str(), nullptr); break;
+        case Verb::Seed:
+        case Verb::Store: break;  // taken before the run starts
     }
 }
 

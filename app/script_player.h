@@ -1,6 +1,10 @@
 #pragma once
 // Plays an input script into a running engine through the real input path, frame by frame.
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/script.h"
@@ -27,6 +31,10 @@ public:
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
     bool quit() const { return quit_; }
+    // The frame step a replay asks for, once its dt line is due; 0 when none.
+    double frame_dt() const { return frame_dt_; }
+    // Told of each watch the script sets up (a recording keeps them, so its replay reports alike).
+    std::function<void(const ScriptCommand&)> on_watch;
 
 private:
     // A pointer the script holds down: a pressed button or a drag in progress.
@@ -59,6 +67,15 @@ private:
     std::vector<HeldPointer> held_;
     std::string error_;
     bool quit_ = false;
+    double frame_dt_ = 0;
 };
+
+// What a replay sets before the run starts: its seed and its store (seed and store lines).
+struct ReplayStart {
+    std::optional<std::uint64_t> seed;
+    bool own_store = false;
+    std::vector<std::pair<std::string, int>> store;
+};
+ReplayStart replay_start(const std::vector<ScriptCommand>& commands);
 
 }  // namespace sky::app

@@ -32,6 +32,11 @@ Engine::~Engine() {
     if (config_.write_log_file) Log::set_file({});
 }
 
+std::unique_ptr<Store> Engine::replace_store(std::unique_ptr<Store> store) {
+    std::swap(store_, store);
+    return store;
+}
+
 void Engine::frame(double real_seconds) {
     int steps = clock_.begin_frame(real_seconds);
     overlay_.clear();

@@ -69,6 +69,8 @@ public:
     Overlay& overlay() { return overlay_; }
     Layers& layers() { return layers_; }
     Store& store() { return *store_; }
+    // Puts another store in the running store's place and hands the old one back (open).
+    std::unique_ptr<Store> replace_store(std::unique_ptr<Store> store);
     Random& random() { return *random_; }
     Device& device() { return *device_; }
     ContentLibrary& content() { return *content_; }

@@ -19,6 +19,12 @@ public:
     bool back_went_down() const { return went_down("Escape") || went_down("AC Back"); }
     void end_frame();
 
+    // Every key seen so far, with this frame's state: for recording what was pressed.
+    template <class F>
+    void for_each_key(F&& f) const {
+        for (const auto& k : keys_) f(std::string_view(k.name), k.held, k.down, k.up);
+    }
+
 private:
     struct KeyState {
         std::string name;

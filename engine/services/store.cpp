@@ -67,6 +67,12 @@ bool int_value(sqlite3_stmt* stmt, int column, int& out) {
 
 }  // namespace
 
+std::unique_ptr<Store> Store::in_memory(const std::vector<std::pair<std::string, int>>& values) {
+    std::unique_ptr<Store> store(new Store(MemoryOnly{}));
+    for (const auto& [key, value] : values) store->unsaved_.insert_or_assign(key, value);
+    return store;
+}
+
 Store::Store(std::filesystem::path file) : file_(std::move(file)) {
     // SQLite would open an empty name as a temporary database that looks persistent.
     if (file_.empty()) {

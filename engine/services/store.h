@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,9 @@ public:
     // Opens the store at file, creating the file and its folder if needed.
     explicit Store(std::filesystem::path file);
     ~Store();
+    // A throwaway store that never touches the disk, holding these values to begin with: for
+    // runs whose progress must not reach the player's (the menu's demo flights, replays).
+    static std::unique_ptr<Store> in_memory(const std::vector<std::pair<std::string, int>>& values = {});
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
@@ -38,6 +42,9 @@ public:
     void close();
 
 private:
+    struct MemoryOnly {};
+    explicit Store(MemoryOnly) {}
+
     enum class OpenResult { Ok, Damaged, Failed };
 
     OpenResult open_file(std::string& why);

@@ -31,6 +31,15 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(parse({"--offscreen"}).options.mode, RunMode::Offscreen);
 }
 
+TEST(Options, AutoplayFliesOneMissionOrAllInOrder) {
+    EXPECT_EQ(parse({"--autoplay", "7"}).options.autoplay, std::vector<int>{7});
+    const std::vector<int> all = parse({"--autoplay", "all"}).options.autoplay;
+    ASSERT_EQ(all.size(), 15u);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(all[i], i + 1);
+    EXPECT_TRUE(parse({}).options.autoplay.empty());
+    EXPECT_EQ(*parse({"--record", "run.replay"}).options.record, "run.replay");
+}
+
 TEST(Options, BadCommandLinesNameTheOption) {
     struct Case {
         std::vector<const char*> args;
@@ -48,6 +57,10 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--headless", "--offscreen"}, "cannot be used together"},
         {{"--ads", "NoFill"}, "option --ads wants fill, nofill or slow, not 'NoFill'"},
         {{"--ads"}, "option --ads needs a value"},
+        {{"--autoplay", "0"}, "option --autoplay wants a mission number from 1 to 15 or 'all'"},
+        {{"--autoplay", "16"}, "option --autoplay wants a mission number from 1 to 15 or 'all'"},
+        {{"--autoplay", "All"}, "option --autoplay wants a mission number from 1 to 15 or 'all'"},
+        {{"--record", ""}, "option --record needs a non-empty value"},
     };
     for (const auto& c : cases) {
         std::string error = parse(c.args).error;

@@ -45,6 +45,13 @@ TEST(Script, MalformedLinesNameTheLineAndTheProblem) {
         {"1 watch /A Spinner\n", "line 1: 'watch' takes a PATH, or a PATH, a COMPONENT and fields"},
         {"1 click \"/Canvas/Play\n", "line 1: unclosed quote"},
         {"1 state\n", "line 1: 'state' takes 1 argument(s), got 0"},
+        {"0 dt 0\n", "line 1: 'dt' wants seconds above 0, up to 1"},
+        {"0 dt fast\n", "line 1: 'dt' wants seconds above 0, up to 1"},
+        {"1 seed 5\n", "line 1: 'seed' belongs at time 0"},
+        {"0 seed -5\n", "line 1: 'seed' wants a whole number"},
+        {"0 store Cash\n", "line 1: 'store' takes nothing, or a KEY and a VALUE"},
+        {"0 store Cash 99999999999\n", "line 1: 'store' wants a whole number VALUE that fits 32 bits"},
+        {"2 store Cash 5\n", "line 1: 'store' belongs at time 0"},
     };
     for (const auto& c : cases) {
         ParsedScript s = parse_script(c.text);

@@ -1,0 +1,156 @@
+#include "app/recorder.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/drag_area.h"
+#include "engine/ui/pointer_target.h"
+#include "engine/ui/ui_system.h"
+
+namespace sky::app {
+namespace {
+
+// Paths and key names with spaces go in double quotes.
+std::string quote_if_spaced(const std::string& s) { return s.find(' ') == std::string::npos ? s : "\"" + s + "\""; }
+
+}  // namespace
+
+std::string exact(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+Recorder::~Recorder() {
+    for (std::FILE* f : files_) std::fclose(f);
+}
+
+bool Recorder::open(const std::filesystem::path& file) {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return false;
+    files_.push_back(f);
+    return true;
+}
+
+void Recorder::line(const std::string& text) {
+    for (std::FILE* f : files_) {
+        std::fputs(text.c_str(), f);
+        std::fputc('\n', f);
+    }
+}
+
+void Recorder::begin(std::uint64_t seed, const std::vector<std::pair<std::string, int>>& store) {
+    line("# skyhaul replay: play it back with --script");
+    line("0 seed " + std::to_string(seed));
+    line("0 store");
+    for (const auto& [key, value] : store) line("0 store " + quote_if_spaced(key) + " " + std::to_string(value));
+}
+
+void Recorder::frame(double run_time, double dt) {
+    time_ = run_time;
+    touched_ = false;
+    if (dt != dt_) {
+        dt_ = dt;
+        line(exact(time_) + " dt " + exact(dt));
+    }
+}
+
+void Recorder::keep(const std::string& text) {
+    // The verb and its arguments as written, after the time.
+    const auto space = text.find(' ');
+    line(exact(time_) + " " + (space == std::string::npos ? text : text.substr(space + 1)));
+}
+
+void Recorder::end(double run_time) {
+    line(exact(run_time) + " quit");
+    for (std::FILE* f : files_) std::fflush(f);
+}
+
+void Recorder::set_own_inputs(int first_own_pointer, std::function<bool(std::string_view, bool)> own_key) {
+    first_own_pointer_ = first_own_pointer;
+    own_key_ = std::move(own_key);
+}
+
+std::string Recorder::path_at(Vec2 position, bool& drag_area) {
+    drag_area = false;
+    UiSystem* ui = engine_.system<UiSystem>();
+    if (!ui) return "";
+    ui->layout();
+    const UiElement* e = ui->hit(position);
+    if (!e || !e->handler) return "";
+    drag_area = dynamic_cast<DragArea*>(e->handler) != nullptr;
+    return e->handler->game_object().path();
+}
+
+void Recorder::input_phase() {
+    const std::string at = exact(time_) + " ";
+    engine_.keyboard().for_each_key([&](std::string_view name, bool held, bool down, bool up) {
+        bool& was = held_[std::string(name)];
+        std::vector<bool> changes;  // in order: true pressed, false let go
+        if (!was && held) changes = {true};
+        else if (was && !held) changes = {false};
+        else if (!was && !held && down) changes = {true, false};
+        else if (was && held && up) changes = {false, true};
+        was = held;
+        for (bool pressed : changes) {
+            line(at + (pressed ? "key_down " : "key_up ") + std::string(name));
+            if (!own_key_ || !own_key_(name, pressed)) touched_ = true;
+        }
+    });
+    const auto& events = engine_.pointers().events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const PointerEvent& e = events[i];
+        if (e.id < first_own_pointer_) touched_ = true;
+        switch (e.type) {
+            case PointerEvent::Type::Down: {
+                bool drag = false;
+                const std::string path = path_at(e.position, drag);
+                if (path.empty()) break;
+                if (drag) {
+                    drags_[e.id] = Drag{Ref<GameObject>(engine_.find(path)), path, {0.5f, 0.5f}};
+                    break;
+                }
+                bool lifted = false;
+                for (std::size_t j = i + 1; j < events.size() && !lifted; ++j)
+                    lifted = events[j].id == e.id && events[j].type != PointerEvent::Type::Move;
+                if (lifted) line(at + "click " + quote_if_spaced(path));
+                else {
+                    line(at + "press " + quote_if_spaced(path));
+                    pressed_[e.id] = path;
+                }
+                break;
+            }
+            case PointerEvent::Type::Up:
+            case PointerEvent::Type::Cancel:
+                if (auto it = pressed_.find(e.id); it != pressed_.end()) {
+                    line(at + "release " + quote_if_spaced(it->second));
+                    pressed_.erase(it);
+                } else if (drags_.count(e.id)) {
+                    drags_ended_.push_back(e.id);
+                }
+                break;
+            case PointerEvent::Type::Move: break;
+        }
+    }
+}
+
+// Drags are written as the position the knob reached, once the UI has moved it.
+void Recorder::frame_end() {
+    const std::string at = exact(time_) + " ";
+    for (auto& [id, d] : drags_) {
+        auto* area = d.area ? d.area->get_component<DragArea>() : nullptr;
+        if (!area || !area->dragging()) continue;
+        const Vec2 v = area->normalized_position();
+        if (v == d.last) continue;
+        d.last = v;
+        line(at + "drag " + quote_if_spaced(d.path) + " " + exact(v.x) + " " + exact(v.y));
+    }
+    for (int id : drags_ended_) {
+        if (auto it = drags_.find(id); it != drags_.end()) {
+            line(at + "drag_end " + quote_if_spaced(it->second.path));
+            drags_.erase(it);
+        }
+    }
+    drags_ended_.clear();
+    for (std::FILE* f : files_) std::fflush(f);
+}
+
+}  // namespace sky::app

@@ -1,0 +1,182 @@
+#include "autopilot/autopilot.h"
+
+#include <cstdio>
+
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+
+namespace sky::autopilot {
+namespace {
+
+constexpr long long frames_between_clicks = 12;  // a person's pace, and the UI's frame to react
+
+}  // namespace
+
+std::string result_line(const MissionResult& r) {
+    char line[160];
+    std::snprintf(line, sizeof line, "mission %2d  %-11s  %-9s  game %6.1f s  wall %6.1f s", r.number, kind_name(r.kind),
+                  r.outcome.c_str(), r.game_seconds, r.wall_seconds);
+    return line;
+}
+
+Autopilot::Autopilot(Engine& engine, std::vector<int> missions, bool repeat)
+    : engine_(engine), eyes_(engine), hands_(engine, eyes_), missions_(std::move(missions)), repeat_(repeat) {
+    if (missions_.empty()) repeat_ = false;
+}
+
+bool Autopilot::all_succeeded() const {
+    if (results_.size() < missions_.size()) return false;
+    for (const auto& r : results_)
+        if (!r.success) return false;
+    return true;
+}
+
+std::string Autopilot::doing() const {
+    if (done()) return "done";
+    std::string what = "mission " + std::to_string(current()) + ": ";
+    switch (stage_) {
+        case Stage::Menu: return what + "menus";
+        case Stage::ToMarker: return what + "to the start marker";
+        case Stage::Briefing: return what + "briefing";
+        case Stage::Flying: return what + (pilot_ ? pilot_->doing() : std::string("starting"));
+        case Stage::Outcome: return what + "outcome";
+        case Stage::Abandon: return what + "abandoning";
+    }
+    return what;
+}
+
+bool Autopilot::act(std::string_view tail) {
+    if (frame_ - acted_at_ < frames_between_clicks) return false;
+    if (!hands_.click(tail)) return false;
+    acted_at_ = frame_;
+    return true;
+}
+
+void Autopilot::apply(const Stick& s) {
+    stick_ = s;
+    // The on-screen hold buttons; the arrow keys when a button cannot be reached.
+    const std::pair<const char*, const char*> holds[] = {
+        {"SpeedUpClick", "Up"}, {"SpeedDownClick", "Down"}, {"LeftTurnClick", "Left"}, {"RightTurnClick", "Right"}};
+    const bool on[] = {s.up, s.down, s.left, s.right};
+    for (int i = 0; i < 4; ++i) {
+        const bool reached = hands_.hold(holds[i].first, on[i]);
+        hands_.key(holds[i].second, on[i] && !reached);
+    }
+    hands_.key("W", s.forward);
+    hands_.key("Q", s.turn_left);
+    hands_.key("E", s.turn_right);
+}
+
+void Autopilot::finish(bool success, const std::string& outcome) {
+    MissionResult r;
+    r.number = current();
+    r.kind = kind_;
+    r.success = success;
+    r.outcome = outcome;
+    r.game_seconds = engine_.time().frame_time() - began_;
+    r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_began_).count();
+    results_.push_back(r);
+    hands_.let_go();
+    pilot_.reset();
+}
+
+bool Autopilot::step() {
+    if (done()) return false;
+    hands_.forget_changes();
+    ++frame_;
+    const double now = engine_.time().frame_time();
+    if (GameObject* heli = eyes_.helicopter()) flight_.observe(*heli, now);
+
+    // Whatever covers the game first: the consent screen, the rate-us popup, a crash prompt.
+    if (eyes_.showing("AdsPersonlize/Continue")) {
+        act("AdsPersonlize/Continue");
+        return true;
+    }
+    if (eyes_.showing("Rate_us_popup_panel/close_Rate_us_popup")) {
+        hands_.let_go();
+        act("Rate_us_popup_panel/close_Rate_us_popup");
+        return true;
+    }
+
+    const int n = current();
+    const bool won = eyes_.showing("M_complete_Panel"), lost = eyes_.showing("M_failed_Panel");
+    if ((stage_ == Stage::ToMarker || stage_ == Stage::Briefing || stage_ == Stage::Flying) &&
+        now - began_ > time_limit) {
+        finish(false, "timed out");
+        stage_ = Stage::Abandon;
+    }
+    switch (stage_) {
+        case Stage::Menu:
+            if (eyes_.showing("MainMenuPanel/GoToGarage")) act("MainMenuPanel/GoToGarage");
+            else if (eyes_.showing("VehicleSelectionPanel/Play")) act("VehicleSelectionPanel/Play");
+            else if (eyes_.showing("LoadingPanel")) break;
+            else if (eyes_.showing("Missions_Panel")) {
+                const std::string button = "Missions_Panel/GoToMission" + std::to_string(n - 1);
+                kind_ = kind_from_label(eyes_.text(button + "/Kind"));
+                if (act(button)) {
+                    stage_ = Stage::ToMarker;
+                    began_ = now;
+                    wall_began_ = std::chrono::steady_clock::now();
+                    flight_.reset();
+                }
+            } else if (eyes_.showing("MissionsBtn/OpenMissionsPanel")) {
+                act("MissionsBtn/OpenMissionsPanel");
+            } else if (eyes_.showing("Pause_Panel/Pause_Resume")) {
+                act("Pause_Panel/Pause_Resume");
+            }
+            break;
+        case Stage::ToMarker: {
+            if (eyes_.showing("LoadingPanel")) break;
+            if (eyes_.showing("mission_Assign_panel")) {
+                hands_.let_go();
+                stage_ = Stage::Briefing;
+                break;
+            }
+            GameObject* marker = eyes_.find("StartMarkers/" + std::to_string(n));
+            if (!marker || !eyes_.helicopter()) break;
+            Leg leg;
+            const Vec3 m = marker->transform().position();
+            leg.to = Vec3(m.x, m.y + 1.5f, m.z);
+            leg.speed = 5;
+            leg.clearance = 0;
+            apply(flight_.fly(leg, eyes_));
+            break;
+        }
+        case Stage::Briefing:
+            if (eyes_.showing("mission_Assign_panel/Go") && act("mission_Assign_panel/Go")) {
+                stage_ = Stage::Flying;
+                pilot_ = std::make_unique<MissionPilot>(kind_, n);
+                flight_.reset();
+            }
+            break;
+        case Stage::Flying:
+            if (won || lost) {
+                finish(won, won ? "success" : "failed");
+                stage_ = Stage::Outcome;
+                break;
+            }
+            if (pilot_ && eyes_.showing("GamePlay")) apply(pilot_->step(eyes_, flight_, hands_, now));
+            break;
+        case Stage::Outcome:
+            if (eyes_.showing("RespawnAfterCrash/resapwn")) act("RespawnAfterCrash/resapwn");
+            else if (won && act("M_complete_Panel/Continue")) ++next_, stage_ = Stage::Menu;
+            else if (lost && act("M_failed_Panel/Continue")) ++next_, stage_ = Stage::Menu;
+            break;
+        case Stage::Abandon:
+            // Back to the main menu through the pause screen, which puts the mission away.
+            hands_.let_go();
+            if (eyes_.showing("Pause_Panel/Home")) {
+                if (act("Pause_Panel/Home")) ++next_, stage_ = Stage::Menu;
+            } else if (eyes_.showing("GamePlay/Pause_Resume")) {
+                act("GamePlay/Pause_Resume");
+            } else if (won || lost) {
+                if (act(won ? "M_complete_Panel/Home" : "M_failed_Panel/Home")) ++next_, stage_ = Stage::Menu;
+            } else if (eyes_.showing("mission_Assign_panel/Abort")) {
+                act("mission_Assign_panel/Abort");
+            }
+            break;
+    }
+    return !done();
+}
+
+}  // namespace sky::autopilot
