@@ -51,6 +51,7 @@ std::string usage_text() {
            "  --script FILE       drive the run with an input script\n"
            "  --state FILE        write the state report (JSON) at the end\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --xpr-catalogue URL the cross-promotion catalogue (http, https, file:/// or a path)\n"
            "  --help, --version\n";
 }
 
@@ -92,6 +93,13 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             else if (arg == "--script") o.script = v;
             else if (arg == "--state") o.state = v;
             else o.screenshot = v;
+        } else if (arg == "--xpr-catalogue") {
+            if (!value(v)) return out;
+            if (v.empty()) {
+                out.error = "option --xpr-catalogue needs a non-empty value";
+                return out;
+            }
+            o.xpr_catalogue = v;
         } else if (arg == "--seed") {
             if (!value(v)) return out;
             long long n = 0;

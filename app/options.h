@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> state;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::string> xpr_catalogue;  // both cross-promotion sets read this catalogue
     bool help = false;
     bool version = false;
 };

@@ -55,7 +55,9 @@ TEST_F(GameShell, MenuGaragePlayAndFreeFlight) {
     EXPECT_EQ(showing(menu, "/VehicleSelectionPanel"), nullptr);
     ASSERT_NE(showing(menu, "/TotalCash"), nullptr);
     EXPECT_EQ((*showing(menu, "/TotalCash"))["text"], "100 $");
-    EXPECT_EQ(menu["store"], json::object()) << "a fresh installation reads its defaults";
+    // A fresh installation reads its defaults; only the banner rotation has been stored.
+    for (const auto& [key, value] : menu["store"].items())
+        EXPECT_EQ(key.rfind("XPR_ADSlot_", 0), 0u) << key;
     EXPECT_EQ(menu["time_scale"], 1.0);
     EXPECT_EQ(menu["listener_volume"], 1.0);
     EXPECT_EQ(controller(menu)["Player"], nullptr);

@@ -14,6 +14,7 @@ Output (committed, so the build never needs Python):
     assets/materials/{city,heli,fx}/   shared materials
     assets/textures/city/              street tile, plaza, park, grass, roof, facades
     assets/textures/ui/                icons, backdrops, joystick, and per-size panel sprites (gen/)
+    assets/ad/                         the shipped cross-promotion catalogue and its banners
 
 Standard library only; the output is the same byte for byte on every run. Rerun it after
 changing anything here, and commit what changed.
@@ -31,6 +32,7 @@ import missions  # noqa: E402
 import rope  # noqa: E402
 import ui_art  # noqa: E402
 import weapons  # noqa: E402
+import xpr_content  # noqa: E402
 from city import SKID_CLEARANCE, City, garage_roof  # noqa: E402
 from helis import HELIS, Heli  # noqa: E402
 from nodes import Materials, comp, mesh, obj, write_json  # noqa: E402
@@ -164,6 +166,7 @@ def main():
     ui_art.make_backdrops(root)
     ui_art.make_joystick(root)
     city_art.make_all(root)
+    xpr_content.make_catalogue(root)
 
     mats = Materials(root)
     sprites = ui_art.SpriteMaker(root)
@@ -202,6 +205,7 @@ def main():
     objects.append(garage(mats, helis))
     objects += scenery_objects
     objects += extra
+    objects.append(xpr_content.manager_object())
     objects.append(canvas)
     layers[str(FIRST_FREE_LAYER + len(layers))] = weapons.MISSILE_LAYER
     scene = {'layers': layers, 'ignore_layer_collisions': weapons.IGNORED_LAYER_PAIRS, 'objects': objects}

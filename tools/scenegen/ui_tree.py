@@ -1,6 +1,7 @@
 """The game's one canvas: every screen the game controller switches, in drawing order."""
 from nodes import binding, comp, obj
 from ui_art import icon
+from xpr_content import add_banner_slots
 from ui_kit import (CONTROLLER, GOLD, MUTED, NAVY, TEAL, WHITE, Kit, image, node, rect, rt_fields,
                     shadow_text, stretch, text)
 
@@ -42,6 +43,7 @@ class CanvasBuilder:
             self.loading(),
             self.quit_prompt(),
         ]
+        add_banner_slots(children)
         canvas = obj('Canvas', layer='UI', comps=[comp('Canvas', reference_resolution=[1280, 720], match=1.0)],
                      children=children)
         return canvas
@@ -256,7 +258,7 @@ class CanvasBuilder:
                 k.button('DropObject', 'btn_orange', (0.5, 0.5), (0, 0), (112, 112), 'DROP', 'box_down', 18,
                          on_click=click('DropObject'), icon_size=46, layout='stack')], active=False, field='DropBtn'),
             # The helicopter's own gun and rockets: each spawn points them at the new helicopter's
-            # weapons, or hides them when it carries none. Keys F, G and R work the fire, gun and
+            # weapons, or hides them when it carries none. Keys F, V and R work the fire, gun and
             # rocket buttons from a keyboard while they show.
             k.button('GunBtn', 'btn_dark', (0, 0), (100, 350), (100, 100), 'GUN', 'dot', 15, icon_size=30,
                      layout='stack', active=False),
@@ -264,7 +266,7 @@ class CanvasBuilder:
                      layout='stack', active=False),
             node('WeaponKeys', rect(size=(0, 0)), [
                 comp('KeyShortcut', key='F', button='../FireBtn/ShootMissile'),
-                comp('KeyShortcut', key='G', button='../GunBtn'),
+                comp('KeyShortcut', key='V', button='../GunBtn'),
                 comp('KeyShortcut', key='R', button='../RocketBtn')]),
         ]
         return node('GamePlay', stretch(), [], kids, active=False, field='GamePlay')

@@ -1,0 +1,45 @@
+#include "engine/web/image_decode.h"
+
+#include <limits>
+
+#include "engine/render/texture.h"
+
+// The implementation lives in engine/render/texture.cpp; only the declarations are needed here.
+#include <stb/stb_image.h>
+
+namespace sky {
+
+std::shared_ptr<Texture> decode_image(const std::vector<std::uint8_t>& bytes, const ImageLimits& limits,
+                                      std::string& why, std::string name) {
+    if (bytes.empty()) {
+        why = "the answer is empty, not an image";
+        return nullptr;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        why = "the image is too large";
+        return nullptr;
+    }
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+        why = "the answer is not a PNG or JPEG image";
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > limits.max_side || h > limits.max_side ||
+        static_cast<std::int64_t>(w) * h > limits.max_pixels) {
+        why = "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than allowed";
+        return nullptr;
+    }
+    auto texture = Texture::decode(bytes, std::move(name));
+    if (!texture) {
+        why = "the image cannot be decoded";
+        return nullptr;
+    }
+    // A header that lied about its size cannot get past this either.
+    if (texture->width() != w || texture->height() != h) {
+        why = "the image's size changed while decoding";
+        return nullptr;
+    }
+    return texture;
+}
+
+}  // namespace sky
