@@ -180,8 +180,8 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
     int last_screen = 0;
     for (const Slot& s : order) {
         int screen = screen_of(s.slotid);
-        if (screen != last_screen) {
-            if (screen != static_cast<int>(groups.size()) + 1) {
+        if (screen == 0 || screen != last_screen) {
+            if (screen == 0 || screen != static_cast<int>(groups.size()) + 1) {
                 Log::warning("XPR: the main catalogue " + catalogue + " has the slot \"" + s.slotid +
                              "\" out of screen order; the main banners stay off");
                 co_return;
