@@ -104,6 +104,9 @@ private:
     float _MainLastUpdated = 0;
     float _BackscreenLastUpdated = 0;
     RoutineTask ProcessRequestRoutine(std::string URL);
+    // Network fetches under way, by base URL and timestamp: the other set waits for the same
+    // answer instead of fetching the image a second time.
+    std::map<std::string, std::shared_ptr<WebRequest>> fetching_;
 };
 
 // The image step's working state for one banner.
@@ -116,7 +119,9 @@ struct XPR_Manager::ImageStep {
     bool cacheable = false;
     std::shared_ptr<WebRequest> request;
     std::shared_ptr<Texture> image;
-    bool held = false;  // the texture came from memory: nothing to wait for
+    bool held = false;    // the texture came from memory: nothing to wait for
+    bool shared = false;  // waits for the other set's fetch of the same image
+    std::string fetch_key;
 };
 
 }  // namespace sky::ads

@@ -75,6 +75,12 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
         step.held = true;
         return step;
     }
+    step.fetch_key = step.base + "?" + std::to_string(step.timestamp);
+    if (auto it = fetching_.find(step.fetch_key); it != fetching_.end() && !it->second->done()) {
+        step.request = it->second;
+        step.shared = true;
+        return step;
+    }
     DebugLog(std::string(backscreen ? "Re-downloading (backscreen) " : "Re-downloading (main) ") + step.base);
 
     const std::filesystem::path& folder = engine().paths().files_dir;
@@ -101,11 +107,19 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
         return step;
     }
     step.request = web(engine()).get(address, WebAnswer::Texture);
+    fetching_[step.fetch_key] = step.request;
     return step;
 }
 
 bool XPR_Manager::end_image_step(ImageStep& step, bool backscreen) {
     if (step.held) return false;
+    if (step.shared) {
+        // The other set's fetch wrote the cache file (or failed and wrote none).
+        step.image = step.request->ok() ? step.request->texture() : nullptr;
+        step.request.reset();
+        return false;
+    }
+    if (step.NeedToRewrite) fetching_.erase(step.fetch_key);
     const char* set = backscreen ? "(Backscreen)" : "(Main)";
     const std::string error = step.request ? step.request->error() : "refused";
     if (!error.empty()) {
