@@ -111,6 +111,10 @@ std::shared_ptr<WebRequest> Web::get(std::string url, WebAnswer kind) {
         fail(*request, "unsupported address (only http, https and file:///)");
         return request;
     }
+    if (!settings_.network) {
+        fail(*request, "the network is switched off");
+        return request;
+    }
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->limit = kind == WebAnswer::Text ? settings_.max_text_bytes

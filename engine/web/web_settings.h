@@ -19,6 +19,7 @@ struct WebSettings {
     std::size_t max_image_bytes = 4u << 20;  // 4 MiB: encoded images
     ImageLimits image;
     int max_redirects = 5;
+    bool network = true;  // false: http and https requests fail at once (offline runs, fuzzing)
 };
 
 }  // namespace sky
