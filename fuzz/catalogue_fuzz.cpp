@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/services/data_paths.h"
 #include "engine/web/web.h"
 #include "platform/json.h"
 

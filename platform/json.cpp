@@ -1,6 +1,6 @@
 #include "platform/json.h"
 
-#include <charconv>
+#include <cctype>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -82,9 +82,10 @@ double JsonNode::as_number() const {
     if (node_->is_number()) return node_->get<double>();
     if (node_->is_string()) {
         const std::string& s = node_->get_ref<const std::string&>();
-        double v = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        return ec == std::errc() && end == s.data() + s.size() ? v : 0;
+        if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return 0;
+        char* end = nullptr;
+        double v = std::strtod(s.c_str(), &end);  // the program never changes the "C" locale
+        return end == s.c_str() + s.size() ? v : 0;
     }
     return 0;
 }
