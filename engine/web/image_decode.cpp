@@ -1,5 +1,6 @@
 #include "engine/web/image_decode.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/render/texture.h"
@@ -19,9 +20,16 @@ std::shared_ptr<Texture> decode_image(const std::vector<std::uint8_t>& bytes, co
         why = "the image is too large";
         return nullptr;
     }
+    // PNG only: fuzzing found out-of-bounds writes in this stb's JPEG Huffman tables with
+    // crafted files, and a downloaded image is exactly such a file.
+    static constexpr std::uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || !std::equal(png_signature, png_signature + 8, bytes.begin())) {
+        why = "the answer is not a PNG image";
+        return nullptr;
+    }
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
-        why = "the answer is not a PNG or JPEG image";
+        why = "the answer is not a readable PNG image";
         return nullptr;
     }
     if (w <= 0 || h <= 0 || w > limits.max_side || h > limits.max_side ||

@@ -1,5 +1,5 @@
 #pragma once
-// Decodes downloaded image bytes (PNG or JPEG) into a texture, reading the dimensions from the
+// Decodes downloaded image bytes (PNG) into a texture, reading the dimensions from the
 // header first so that a hostile image cannot make the decoder allocate without bound.
 #include <cstdint>
 #include <memory>

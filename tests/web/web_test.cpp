@@ -73,6 +73,7 @@ TEST_F(WebTest, FailuresEndWithAnErrorText) {
     server.route("/drop", {200, std::string(3000, 'x'), "text/plain", HttpAnswer::Mode::Drop});
     server.route("/big", {200, std::string(5000, 'x'), "text/plain"});
     server.route("/garbage.png", {200, "this is not an image", "image/png"});
+    server.route("/photo.jpg", {200, std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), "image/jpeg"});
     server.route("/huge.png", {200, png_claiming(5000, 5000), "image/png"});
     server.route("/absurd.png", {200, png_claiming(100000, 100000), "image/png"});
     server.route("/wide.png", {200, png_claiming(5000, 10), "image/png"});
@@ -86,7 +87,8 @@ TEST_F(WebTest, FailuresEndWithAnErrorText) {
         {server.url("/500"), WebAnswer::Text, "HTTP error 500"},
         {server.url("/drop"), WebAnswer::Text, "dropped"},
         {server.url("/big"), WebAnswer::Text, "larger than 4096 bytes"},
-        {server.url("/garbage.png"), WebAnswer::Texture, "not a PNG or JPEG"},
+        {server.url("/garbage.png"), WebAnswer::Texture, "not a PNG image"},
+        {server.url("/photo.jpg"), WebAnswer::Texture, "not a PNG image"},
         {server.url("/huge.png"), WebAnswer::Texture, "more than allowed"},
         {server.url("/wide.png"), WebAnswer::Texture, "more than allowed"},
         {server.url("/absurd.png"), WebAnswer::Texture, "image"},
@@ -149,7 +151,7 @@ TEST_F(WebTest, LocalFilesReadThroughFileUrls) {
         {"file://" + (dir / "assets/missing.png").string(), WebAnswer::Texture, "cannot open"},
         {"file://" + (dir / "assets/folder.png").string(), WebAnswer::Texture, "not a regular file"},
         {"file:///dev/zero", WebAnswer::Bytes, "not a regular file"},
-        {"file://" + (dir / "assets/ad/1.json").string(), WebAnswer::Texture, "not a PNG or JPEG"},
+        {"file://" + (dir / "assets/ad/1.json").string(), WebAnswer::Texture, "not a PNG image"},
         {"file://host/etc/passwd", WebAnswer::Text, "not a local file"},
     };
     for (const Case& c : cases) {
