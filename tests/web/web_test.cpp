@@ -73,6 +73,8 @@ TEST_F(WebTest, FailuresEndWithAnErrorText) {
     server.route("/drop", {200, std::string(3000, 'x'), "text/plain", HttpAnswer::Mode::Drop});
     server.route("/big", {200, std::string(5000, 'x'), "text/plain"});
     server.route("/garbage.png", {200, "this is not an image", "image/png"});
+    // Found by the fuzzer: an empty first IDAT.
+    server.route("/empty_idat.png", {200, png_bytes(4, 4).substr(0, 33) + std::string("\0\0\0\0IDAT", 8) + "junk", "image/png"});
     server.route("/photo.jpg", {200, std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), "image/jpeg"});
     server.route("/huge.png", {200, png_claiming(5000, 5000), "image/png"});
     server.route("/absurd.png", {200, png_claiming(100000, 100000), "image/png"});
@@ -89,6 +91,7 @@ TEST_F(WebTest, FailuresEndWithAnErrorText) {
         {server.url("/big"), WebAnswer::Text, "larger than 4096 bytes"},
         {server.url("/garbage.png"), WebAnswer::Texture, "not a PNG image"},
         {server.url("/photo.jpg"), WebAnswer::Texture, "not a PNG image"},
+        {server.url("/empty_idat.png"), WebAnswer::Texture, "malformed"},
         {server.url("/huge.png"), WebAnswer::Texture, "more than allowed"},
         {server.url("/wide.png"), WebAnswer::Texture, "more than allowed"},
         {server.url("/absurd.png"), WebAnswer::Texture, "image"},
