@@ -223,7 +223,7 @@ void canvas_handler::awake() {
 
 void canvas_handler::start() {
     Source.reset(MainCamera ? MainCamera->get_component<AudioSource>() : nullptr);
-    Home();
+    show_main_menu();
     Sound();
     HideMiniMap();
     if (TotalCash) TotalCash->set_text(std::to_string(engine().store().get_int(keys::Cash, 100)) + " $");

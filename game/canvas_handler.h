@@ -13,6 +13,7 @@
 //   canvas_handler_spray.cpp    the water spray of the fire missions
 //   canvas_handler_weapons.cpp  missiles and the helicopter's own weapons buttons
 //   helicopter/flight_controls.cpp  key table, command array, hold buttons
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,9 @@ public:
 
     static void declare(TypeBuilder<canvas_handler>& t);
 
+    // Whether entering a start marker now takes its mission up (see show_start_markers).
+    bool start_marker_enterable() const;
+
     // The commands built in the latest fixed step (what KeyPressed delivered).
     PressedKeys last_commands() const { return commands_; }
 
@@ -219,6 +223,9 @@ private:
     void build_commands();
     void clear_hold_flags();
     void show_start_markers(bool on);
+    void show_main_menu();
+    void leave_flight();
+    void remove_helicopter();
     void set_chase_camera(bool on);
     // Points the HUD's gun and rocket buttons at the spawned helicopter's weapons.
     void arm_weapon_buttons();
@@ -226,6 +233,7 @@ private:
     bool marker_position(int k, Vec3& out) const;
 
     std::vector<PressedKeyCode> commands_;  // reused every step
+    std::int64_t markers_shown_step_ = -100;  // fixed step in which the start markers last came back
 };
 
 // Shows or hides an object that may be missing from the scene.

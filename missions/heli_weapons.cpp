@@ -91,7 +91,8 @@ RoutineTask HeliWeapons::bullet_flight(Ref<Rigidbody> target, float delay) {
 RoutineTask HeliWeapons::rocket_flight(Ref<Rigidbody> target, Vec3 point, float delay) {
     co_await WaitSeconds{delay};
     if (target) target->add_force(heading() * rocket_force);
-    for (Collider* c : physics_world(engine()).overlap_sphere(point, blast_radius))
+    // The blast reaches every collider within its radius, cargo and hooks on "Ignore Raycast" too.
+    for (Collider* c : physics_world(engine()).overlap_sphere(point, blast_radius, ~0u))
         if (auto* body = c->game_object().get_component<Rigidbody>())
             body->add_explosion_force(blast_force, point, blast_radius, blast_lift);
 }

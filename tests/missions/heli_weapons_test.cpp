@@ -3,6 +3,8 @@
 // buttons that follow the spawned helicopter's weapons.
 #include <gtest/gtest.h>
 
+#include "engine/core/layers.h"
+
 #include "engine/particles/particle_system.h"
 #include "engine/ui/button.h"
 #include "missions/heli_weapons.h"
@@ -145,6 +147,9 @@ TEST_F(Weapons, ARocketsBlastThrowsBodiesWithinTenMetresEvenWhenTheRayHitAWall) 
     const Vec3 impact{left.x, left.y, 39.5f};
     Rigidbody& close = crate(impact + Vec3(4, 0, -3));  // 5 m away
     Rigidbody& beyond = crate(impact + Vec3(9, 0, -8));  // 12 m away
+    // Cargo and the hook live on "Ignore Raycast": the blast reaches them all the same.
+    Rigidbody& cargo = crate(impact + Vec3(-4, 0, -3));
+    cargo.game_object().set_layer(Layers::ignore_raycast);
     hw().FireMissile();
     seconds(0.6);  // 39 m of flight take 0.7 s
     EXPECT_NEAR(glm::length(close.velocity()), 0, 1e-5);
@@ -155,6 +160,7 @@ TEST_F(Weapons, ARocketsBlastThrowsBodiesWithinTenMetresEvenWhenTheRayHitAWall) 
     EXPECT_NEAR(glm::length(v), 3, 0.05);
     EXPECT_NEAR(glm::dot(glm::normalize(v), glm::normalize(Vec3(4, 3, -3))), 1, 1e-3);
     EXPECT_NEAR(glm::length(beyond.velocity()), 0, 1e-5);
+    EXPECT_NEAR(glm::length(cargo.velocity()), 3, 0.05);
 }
 
 // The HUD's weapon buttons follow the helicopter that was spawned last.

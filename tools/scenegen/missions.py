@@ -13,6 +13,7 @@ water or the boundary stops the generator with the mission and the place.
 import math
 
 import fire
+import objective
 from city import MARKER_BLOCKS, PLAZA_TOP, SKID_CLEARANCE, block_center
 from helis import Heli
 from nodes import comp, mesh, obj
@@ -305,7 +306,9 @@ class Environment:
         self.children = []
 
     def template(self):
-        return {'template': obj('Mission%02d' % (self.index + 1), children=self.children)}
+        objective.finish_hidden(self)
+        return {'template': obj('Mission%02d' % (self.index + 1),
+                                children=self.children + [objective.objective_object(self)])}
 
     # Checkpoint routes.
     def ring(self, name, pos, yaw):
@@ -339,7 +342,9 @@ class Environment:
             prev = p
         self.check.point('the arrow', arrow_pos, 1.0)
         L = self.look
+        # It rides ahead of the helicopter, turned toward the ring to fly through next.
         arrow = obj('Arrow', pos=arrow_pos, rot=(0, heading(arrow_pos, rings[0]), 0), comps=[
+            comp('HoverByPlayer', Ahead=10.0, Above=3.5),
             comp('LookAtTargetController', smooth=True, damping=4.0)], children=[
             mesh('Shaft', 'Box', L.arrow, pos=(0, 0, -1.6), scale=(1.1, 1.1, 5.0)),
             mesh('Head', 'Cone', L.arrow, pos=(0, 0, 2.2), rot=(90, 0, 0), scale=(3.4, 3.0, 3.4)),
