@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "game/canvas_handler.h"
+#include "game/placement.h"
 #include "missions/attachment.h"
 #include "platform/path_mover.h"
 
@@ -21,6 +22,7 @@ void MissionObjective::declare(TypeBuilder<MissionObjective>& t) {
     t.field("DropZone", &MissionObjective::DropZone);
     t.field("DropZoneSize", &MissionObjective::DropZoneSize);
     t.field("Fires", &MissionObjective::Fires);
+    t.field("FaceOnStart", &MissionObjective::FaceOnStart);
 }
 
 namespace {
@@ -62,6 +64,12 @@ bool rests_over(const GameObject& crate, const Vec3& zone_centre, float zone_siz
 void MissionObjective::start() {
     met_ = objective_met();
     if (EndPoint) EndPoint->set_active(met_);
+    // Where a marker's plaza faces away from the objective, the mission starts facing it.
+    auto* ch = game::canvas_handler::instance;
+    if (FaceOnStart && ch && ch->Player) {
+        if (GameObject* goal = target(ch->Player->transform().position()))
+            game::face_level(*ch->Player, goal->transform().position());
+    }
 }
 
 void MissionObjective::update() {

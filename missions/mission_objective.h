@@ -23,6 +23,7 @@ public:
     Ref<GameObject> DropZone;             // cargo missions: where a crate must come to rest
     float DropZoneSize = 16;              // side of the drop zone's square footprint, metres
     std::vector<Ref<GameObject>> Fires;   // fire missions
+    bool FaceOnStart = false;             // turn the standing helicopter toward the objective at the start
 
     // True once the end point may be reached (always true for a mission without a gate).
     bool objective_met() const;

@@ -3,10 +3,16 @@ until the mission's objective is met, and tells the HUD's marker where to point 
 from nodes import comp, obj
 
 
+# Missions whose marker plaza faces away from the objective (by index): they start facing it.
+FACE_ON_START = {6, 12, 14}
+
+
 def objective_object(env):
     """The Objective object of a mission environment, from what the environment holds."""
     names = [c['name'] for c in env.children]
     fields = {}
+    if env.index in FACE_ON_START:
+        fields['FaceOnStart'] = True
     if 'FinishPad' in names:
         fields['EndPoint'] = '../FinishPad'
     if 'Route' in names:

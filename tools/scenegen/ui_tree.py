@@ -1,5 +1,6 @@
 """The game's one canvas: every screen the game controller switches, in drawing order."""
 from nodes import binding, comp, obj
+from objective_hud import objective_marker
 from ui_art import icon
 from ui_kit import (CONTROLLER, GOLD, MUTED, NAVY, TEAL, WHITE, Kit, image, node, rect, rt_fields,
                     shadow_text, stretch, text)
@@ -217,16 +218,18 @@ class CanvasBuilder:
             comp('SimpleTouchController', joystickArea='./Knob'),
         ], [image('Knob', rect(size=(112, 112)), 'textures/ui/joystick_knob.png')], field='STC')
         def hold(name, x, y, ic, col, label):
-            kids = [text('Hint', rect((0.5, 0), (0, 14), (100, 20)), label, 13, MUTED)] if label else []
-            return k.button(name, 'hud_btn_sq', (1, 0), (x, y), (100, 100), None, ic,
+            kids = [text('Hint', rect((0.5, 0), (0, 10), (80, 18)), label, 12, MUTED)] if label else []
+            return k.button(name, 'hud_btn_sq', (1, 0), (x, y), (80, 80), None, ic,
                             on_press=[(name, True)], on_release=[(name, False)], pivot=(0.5, 0.5),
-                            icon_size=46, icon_color=col, children=kids)
-        cols = (-88, -202, -316)
-        rows = (86, 200)
+                            icon_size=38, icon_color=col, children=kids)
+        # A compact block in the corner, so what lies ahead of and below the helicopter stays in view.
+        cols = (-66, -154, -242)
+        rows = (62, 150)
         kids = [
             image('ShadeTop', comp('RectTransform', anchor_min=[0, 1], anchor_max=[1, 1], pivot=[0.5, 1],
                                    anchored_position=[0, 5], size_delta=[40, 130]), 'textures/ui/shade_top.png',
                   '#ffffffa0'),
+            objective_marker(),
             altitude,
             missions,
             counter,
@@ -242,19 +245,19 @@ class CanvasBuilder:
             hold('LeftTurnClick', cols[2], rows[0], 'arrow_left', WHITE, 'LEFT'),
             hold('SpeedDownClick', cols[1], rows[0], 'arrow_down', TEAL, 'DOWN'),
             hold('RightTurnClick', cols[0], rows[0], 'arrow_right', WHITE, 'RIGHT'),
-            # Mission buttons, shown by the missions that use them: centred over the hold columns,
-            # midway between their top row and the minimap's foot.
-            node('FireBtn', rect((1, 0), (cols[1], 321), (120, 120), (0.5, 0.5)), [], [
-                k.button('ShootMissile', 'btn_red', (0.5, 0.5), (0, 0), (112, 112), 'FIRE', 'target', 18,
-                         on_click=click('ShootMissile'), icon_size=46, layout='stack')], active=False, field='FireBtn'),
-            node('WaterBtn', rect((1, 0), (cols[0], 321), (120, 120), (0.5, 0.5)), [], [
+            # Mission buttons, shown by the missions that use them: over the outer hold column, at
+            # the screen's edge, clear of the view ahead.
+            node('FireBtn', rect((1, 0), (cols[0], 250), (100, 100), (0.5, 0.5)), [], [
+                k.button('ShootMissile', 'btn_red', (0.5, 0.5), (0, 0), (94, 94), 'FIRE', 'target', 16,
+                         on_click=click('ShootMissile'), icon_size=38, layout='stack')], active=False, field='FireBtn'),
+            node('WaterBtn', rect((1, 0), (cols[0], 250), (100, 100), (0.5, 0.5)), [], [
                 # Sprays while held.
-                k.button('StartSprayWater', 'btn_blue', (0.5, 0.5), (0, 0), (112, 112), 'WATER', 'drop', 18,
-                         on_press=click('StartSprayWater'), on_release=click('StopSprayWater'), icon_size=46,
+                k.button('StartSprayWater', 'btn_blue', (0.5, 0.5), (0, 0), (94, 94), 'WATER', 'drop', 16,
+                         on_press=click('StartSprayWater'), on_release=click('StopSprayWater'), icon_size=38,
                          layout='stack')], active=False, field='WaterBtn'),
-            node('DropBtn', rect((1, 0), (cols[2], 321), (120, 120), (0.5, 0.5)), [], [
-                k.button('DropObject', 'btn_orange', (0.5, 0.5), (0, 0), (112, 112), 'DROP', 'box_down', 18,
-                         on_click=click('DropObject'), icon_size=46, layout='stack')], active=False, field='DropBtn'),
+            node('DropBtn', rect((1, 0), (cols[0], 250), (100, 100), (0.5, 0.5)), [], [
+                k.button('DropObject', 'btn_orange', (0.5, 0.5), (0, 0), (94, 94), 'DROP', 'box_down', 16,
+                         on_click=click('DropObject'), icon_size=38, layout='stack')], active=False, field='DropBtn'),
             # The helicopter's own gun and rockets: each spawn points them at the new helicopter's
             # weapons, or hides them when it carries none. Keys F, G and R work the fire, gun and
             # rocket buttons from a keyboard while they show.
@@ -277,15 +280,16 @@ class CanvasBuilder:
             resolution=512, ground_color=[0.2, 0.25, 0.31, 1], low_color=[0.55, 0.6, 0.66, 1],
             high_color=[0.97, 0.97, 0.95, 1], water_color=[0.22, 0.45, 0.75, 1], tree_color=[0.25, 0.45, 0.2, 1],
             marker_color=[1.0, 0.8, 0.1, 1])])
+        # Small enough to leave the view beside it clear.
         draw = node('MapCanvas', stretch(), [comp('Canvas')], [
-            k.plate('Back', 'hud', (0.5, 0.5), (0, 0), (220, 220), raycast=False),
+            k.plate('Back', 'hud', (0.5, 0.5), (0, 0), (176, 176), raycast=False),
             node('Map', stretch(7, 7, 7, 7), [comp('RawImage', color=WHITE, raycast_target=False)]),
             node('Marker', rect(size=(36, 36)), [comp('RawImage', color=WHITE, raycast_target=False)]),
-            k.plate('Frame', 'frame', (0.5, 0.5), (0, 0), (220, 220), raycast=False),
+            k.plate('Frame', 'frame', (0.5, 0.5), (0, 0), (176, 176), raycast=False),
             k.plate('NorthBadge', 'pill', (0.5, 1), (0, 12), (34, 26), raycast=False, children=[
                 text('N', rect(size=(34, 26)), 'N', 16, GOLD)]),
         ])
-        return node('MiniMap', rect((1, 1), (-24, -108), (220, 220), (1, 1)), [], [tracker, draw], field='MiniMap')
+        return node('MiniMap', rect((1, 1), (-24, -108), (176, 176), (1, 1)), [], [tracker, draw], field='MiniMap')
 
     # Missions list.
     def missions_list(self):
