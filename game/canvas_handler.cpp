@@ -58,6 +58,8 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     t.field("VideosWatched", &C::VideosWatched);
     t.field("SpeedStat", &C::SpeedStat);
     t.field("EngineStat", &C::EngineStat);
+    t.field("HelicopterName", &C::HelicopterName);
+    t.field("HelicopterNames", &C::HelicopterNames);
     t.field("AltitudeText", &C::AltitudeText);
     t.field("mission_no_text", &C::mission_no_text);
     t.field("cash_on_MC", &C::cash_on_MC);

@@ -60,6 +60,9 @@ public:
         mission_no_text, cash_on_MC, PriceTxt, Mission_des_text;
     // Images with a fill amount.
     Ref<Image> AltitudeFillImg, VideosFillImg, SpeedStatImg, EngineStatImg;
+    // The garage page's title: the name of the helicopter shown, from the names in garage order.
+    Ref<Text> HelicopterName;
+    std::vector<std::string> HelicopterNames;
     // Audio: the source is taken from MainCamera at start; clips by name.
     Ref<AudioSource> Source;
     std::string btn_click = "btn_click", Mcom = "Mcom", Mfail = "Mfail", Massign = "Massign", SmallHit = "SmallHit",

@@ -206,7 +206,7 @@ TEST_F(PlainMission, FliesToTheTowerRoofAndKeepsTheEngineRunning) {
                                "21.5 key_down Up\n"
                                "40.0 key_up Up\n"
                                "42.0 key_down E\n"
-                               "49.37 key_up E\n" +
+                               "45.07 key_up E\n" +
                                forward(54.0, 103.1) +
                                "108.0 key_down Down\n"
                                "112.0 key_up Down\n"

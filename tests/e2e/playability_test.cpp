@@ -2,6 +2,7 @@
 // is live only once its objective is met, start markers that must be flown into, and a pause
 // screen and quit prompt that keep time stopped.
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -99,6 +100,23 @@ TEST_F(Playability, PauseAndTheQuitPromptKeepTimeStopped) {
     EXPECT_EQ(resumed["time_scale"], 1);
     EXPECT_EQ(showing(resumed, "/Pause_Panel"), nullptr);
     EXPECT_GT(distance(heli(resumed), heli(paused)), 1) << "flying again";
+}
+
+// Each garage page names its helicopter.
+TEST_F(Playability, TheGaragePageNamesItsHelicopter) {
+    ProgramResult r = run("0.5 click MainMenuPanel/GoToGarage\n"
+                          "1.0 state first.json\n"
+                          "1.5 click VehicleSelectionPanel/Next\n"
+                          "2.0 state second.json\n"
+                          "2.5 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const auto& [file, name] : {std::pair{"first.json", "SPARROW"}, std::pair{"second.json", "KESTREL"}}) {
+        SCOPED_TRACE(file);
+        const json page = report(file);
+        const json* title = showing(page, "/VehicleSelectionPanel/HelicopterName");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ((*title)["text"], name);
+    }
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ def game_controller(fields, markers, templates, mission_files, briefings):
     f = dict(fields)
     f.update({
         'DummyHelicopters': ['/GarageObj/Dummy_%s' % h['name'] for h in HELIS],
+        'HelicopterNames': [h['name'].upper() for h in HELIS],
         'GarageObj': '/GarageObj',
         'Player_to_creat': [{'template': t} for t in templates],
         'position_to_creat': '/SpawnPoint',
