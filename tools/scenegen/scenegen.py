@@ -70,6 +70,8 @@ def camera_rig():
         comp('AudioSource', volume=1.0)], children=[
         obj('ChaseCamera', tag='MainCamera', pos=(0, 6.5, -15.5), rot=(13, 0, 0), comps=[
             comp('Camera', field_of_view=60.0, near_clip=0.3, far_clip=2600.0, clear_color=SKY),
+            # In front of any wall between it and the helicopter, never inside one.
+            comp('ChaseCameraClearance', Margin=0.6, TargetLift=1.0),
             # Small street scenery drops out well before the buildings do.
             comp('LimitRenderDistance', RenderLimitData=[{'LayerName': 'SmallProps', 'RenderDistance': 150.0}])])])
 
