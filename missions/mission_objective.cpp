@@ -1,8 +1,10 @@
 #include "missions/mission_objective.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "game/canvas_handler.h"
 #include "game/placement.h"
@@ -23,6 +25,7 @@ void MissionObjective::declare(TypeBuilder<MissionObjective>& t) {
     t.field("DropZoneSize", &MissionObjective::DropZoneSize);
     t.field("Fires", &MissionObjective::Fires);
     t.field("FaceOnStart", &MissionObjective::FaceOnStart);
+    t.field("RingBurst", &MissionObjective::RingBurst);
 }
 
 namespace {
@@ -73,11 +76,22 @@ void MissionObjective::start() {
 }
 
 void MissionObjective::update() {
+    show_passed_rings();
     if (met_ || !objective_met()) return;
     met_ = true;
     if (EndPoint) EndPoint->set_active(true);
     // The pad comes up with a chime, the same one a passed ring gives.
     if (auto* ch = game::canvas_handler::instance; ch && game::canvas_handler::mission_continue) ch->Beep_sound();
+}
+
+// Each ring flown through throws out a burst of sparks where it stood (its chime is the route's).
+void MissionObjective::show_passed_rings() {
+    if (!Route) return;
+    const int passed = std::min<int>(Route->CheckpointId, static_cast<int>(Route->CheckpointsList.size()));
+    for (; rings_seen_ < passed; ++rings_seen_) {
+        const auto& ring = Route->CheckpointsList[static_cast<std::size_t>(rings_seen_)];
+        if (RingBurst && ring) engine().instantiate(*RingBurst, ring->transform().position(), quat_identity());
+    }
 }
 
 bool MissionObjective::carrying() const {

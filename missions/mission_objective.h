@@ -23,6 +23,7 @@ public:
     Ref<GameObject> DropZone;             // cargo missions: where a crate must come to rest
     float DropZoneSize = 16;              // side of the drop zone's square footprint, metres
     std::vector<Ref<GameObject>> Fires;   // fire missions
+    Ref<GameObject> RingBurst;            // checkpoint missions: template shown where a ring was passed
     bool FaceOnStart = false;             // turn the standing helicopter toward the objective at the start
 
     // True once the end point may be reached (always true for a mission without a gate).
@@ -37,7 +38,9 @@ public:
 private:
     bool crate_delivered() const;
     bool carrying() const;
+    void show_passed_rings();
     bool met_ = false;
+    int rings_seen_ = 0;
 };
 
 // A released crate resting with its centre over a square footprint.

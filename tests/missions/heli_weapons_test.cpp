@@ -139,6 +139,19 @@ TEST_F(Weapons, BulletsPushWhatTheyHitAlongTheHelicoptersHeadingOnceEachFlightIs
     EXPECT_NEAR(glm::distance(far.velocity(), Vec3(0, 0, 6)), 0, 1e-3);
 }
 
+TEST_F(Weapons, AShotLandsWithAPuffWhereItHit) {
+    hw().ImpactPuff = &engine.create_object("Puff", nullptr, false);
+    const Vec3 gun = pivot(HeliWeapons::gun).transform().position();
+    crate(gun + Vec3(0, 0, 20.5f));  // its face 20 m ahead: 0.24 s of flight
+    hw().FireBullet();
+    seconds(0.2);
+    EXPECT_EQ(engine.find("/Puff(Clone)"), nullptr) << "not before the bullet gets there";
+    seconds(0.1);
+    GameObject* puff = engine.find("/Puff(Clone)");
+    ASSERT_NE(puff, nullptr);
+    EXPECT_NEAR(glm::distance(puff->transform().position(), gun + Vec3(0, 0, 20)), 0, 0.05);
+}
+
 TEST_F(Weapons, ARocketsBlastThrowsBodiesWithinTenMetresEvenWhenTheRayHitAWall) {
     GameObject& wall = engine.create_object("Wall");
     wall.transform().set_position({0, 50, 40});

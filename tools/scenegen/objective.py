@@ -1,5 +1,6 @@
 """The objective of each mission environment: the component that keeps the finish pad hidden
 until the mission's objective is met, and tells the HUD's marker where to point next."""
+import feedback
 from nodes import comp, obj
 
 
@@ -17,6 +18,7 @@ def objective_object(env):
         fields['EndPoint'] = '../FinishPad'
     if 'Route' in names:
         fields['Route'] = '../Route'
+        fields['RingBurst'] = {'template': feedback.RING_BURST}
     if 'AIHelicopter' in names:
         fields['AIHelicopter'] = '../AIHelicopter'
         # A follow mission's pad opens when the AI helicopter has landed at the end of its path.

@@ -34,6 +34,7 @@ import weapons  # noqa: E402
 from city import SKID_CLEARANCE, City, garage_roof  # noqa: E402
 from helis import HELIS, Heli  # noqa: E402
 from nodes import Materials, comp, mesh, obj, write_json  # noqa: E402
+import feedback  # noqa: E402
 from scenery import Scenery, prop_points  # noqa: E402
 from ui_tree import CanvasBuilder, collect_fields  # noqa: E402
 
@@ -185,6 +186,8 @@ def main():
 
     write_json(os.path.join(root, ROPE), rope.rope_template(mats))
     write_json(os.path.join(root, MISSILE_EXPLOSION), weapons.explosion_template(mats))
+    write_json(os.path.join(root, feedback.IMPACT_PUFF), feedback.impact_puff_template(mats))
+    write_json(os.path.join(root, feedback.RING_BURST), feedback.ring_burst_template(mats))
     write_json(os.path.join(root, MISSILE), weapons.missile_template(mats, MISSILE_EXPLOSION))
 
     extra, layers = fragments(root)
