@@ -361,29 +361,31 @@ class CanvasBuilder:
             kids.append(text('Note', rect(pos=(0, -36), size=(540, 28)), 'Fly back into the marker to try again', 19,
                              MUTED))
         kids += [
-            k.button('Home', 'btn_grey', (0.5, 0.5), (-222, -150), (80, 80), None, 'home', on_click=click('Home'),
+            k.button('Home', 'btn_grey', (0.5, 0.5), (-222, -136), (80, 80), None, 'home', on_click=click('Home'),
                      icon_size=36),
             # It flies on as CONTINUE does; the caption says so.
-            k.button('Restart_Mission', 'btn_blue', (0.5, 0.5), (-124, -150), (80, 80), None, 'retry',
+            k.button('Restart_Mission', 'btn_blue', (0.5, 0.5), (-124, -136), (80, 80), None, 'retry',
                      on_click=click('Restart_Mission'), icon_size=38, caption='FLY ON'),
-            k.button('Continue', 'btn_green', (0.5, 0.5), (96, -150), (300, 86), 'CONTINUE', 'play', 32,
+            k.button('Continue', 'btn_green', (0.5, 0.5), (96, -136), (300, 86), 'CONTINUE', 'play', 32,
                      on_click=click('Continue'), icon_size=34),
         ]
         return node(name, stretch(), [], kids, active=False, field=name)
 
     def crash_prompt(self):
         # A bar along the bottom edge, clear of the centred outcome card: after a crash in a
-        # mission both are up at once and each one's buttons stay in reach. Its dim lets clicks
-        # through to the card above it.
+        # mission both are up at once and each one's buttons stay in reach. Its shade covers only
+        # the foot of the screen and lets clicks through.
         k = self.kit
         at = lambda x, y: (x, 70 + y)  # the bar's centre is 70 above the bottom edge
-        kids = [image('Dim', stretch(), None, [0.02, 0.05, 0.1, 0.3], raycast=False),
+        kids = [image('Dim', comp('RectTransform', anchor_min=[0, 0], anchor_max=[1, 0], pivot=[0.5, 0],
+                                  anchored_position=[0, 0], size_delta=[0, 150]), None, [0.02, 0.05, 0.1, 0.35],
+                      raycast=False),
                 k.plate('Card', 'panel_red', (0.5, 0), (0, 12), (640, 116), pivot=(0.5, 0)),
                 image('Warning', rect((0.5, 0), at(-268, 0), (56, 56)), icon('warning'), '#ff9a8a'),
                 shadow_text('Title', rt_fields((0.5, 0), at(-110, 20), (220, 44), (0.5, 0.5)), 'CRASHED!', 34, WHITE,
                             'MiddleLeft'),
-                text('Message', rect((0.5, 0), at(-110, -22), (220, 26), (0.5, 0.5)), 'Your helicopter went down.',
-                     17, MUTED, 'MiddleLeft'),
+                text('Message', rect((0.5, 0), at(-100, -22), (250, 26), (0.5, 0.5)), 'Your helicopter went down.',
+                     16, MUTED, 'MiddleLeft', False),
                 k.button('Home', 'btn_grey', (0.5, 0), at(64, 0), (72, 72), None, 'home', on_click=click('Home'),
                          pivot=(0.5, 0.5), icon_size=32),
                 k.button('resapwn', 'btn_orange', (0.5, 0), at(212, 0), (196, 76), 'RESPAWN', 'retry', 26,
