@@ -1,16 +1,22 @@
 // The gate on a mission's end point: the pad stays hidden until the objective is met, and a
 // crate counts as delivered only at rest with its centre over the drop zone.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
+#include "missions/checkpoint.h"
+#include "missions/checkpoint_controller.h"
 #include "missions/mission_objective.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::test {
 namespace {
 
+using missions::Checkpoint;
+using missions::CheckpointController;
 using missions::MissionObjective;
 
 class Objective : public ::testing::Test {
@@ -62,6 +68,33 @@ TEST_F(Objective, TheCargoPadOpensOnceACrateLiesInTheZone) {
     crate.transform().set_position({0, 0.5f, 60});
     frames(1);
     EXPECT_TRUE(pad.active_self()) << "once open it stays open";
+}
+
+TEST_F(Objective, TheRoutePadOpensAtTheLastRingAndEachPassedRingThrowsSparks) {
+    GameObject& pad = engine.create_object("FinishPad");
+    GameObject& route_object = engine.create_object("Route", nullptr, false);
+    auto& route = route_object.add_component<CheckpointController>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject& ring = engine.create_object("Ring" + std::to_string(i));
+        ring.transform().set_position({0, 20, 100.0f * (i + 1)});
+        route.CheckpointsList.push_back(&ring.add_component<Checkpoint>());
+    }
+    GameObject& burst = engine.create_object("RingBurst", nullptr, false);
+    auto& objective = engine.create_object("Objective").add_component<MissionObjective>();
+    objective.EndPoint = &pad;
+    objective.Route = &route;
+    objective.RingBurst = &burst;
+    frames(1);
+    EXPECT_FALSE(pad.active_self());
+    route.CheckpointId = 1;
+    frames(1);
+    EXPECT_FALSE(pad.active_self()) << "one ring to go";
+    GameObject* sparks = engine.find("/RingBurst(Clone)");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_NEAR(sparks->transform().position().z, 100, 1e-3) << "where the first ring stood";
+    route.CheckpointId = 2;
+    frames(1);
+    EXPECT_TRUE(pad.active_self());
 }
 
 TEST_F(Objective, APlainFlightsPadIsOpenFromTheStart) {
