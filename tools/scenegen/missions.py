@@ -580,10 +580,10 @@ def m10(env):
 
 def m11(env):
     # Far enough north of the marker that a player spraying them hovers clear of its column.
-    spots = [(146 + 17 * i, 86) for i in range(5)] + [(154 + 17 * i, 100) for i in range(4)] + [(142, 64), (218, 64)]
+    spots = [(146 + 17 * i, 86) for i in range(5)] + [(154 + 17 * i, 100) for i in range(4)] + [(218, 64)]
     env.fires(spots)
     return ('The street market is burning! Hover low just behind the flames and hold WATER to spray: the water '
-            'falls ahead of your nose. Put out ten of the fires.')
+            'falls ahead of your nose. Put out all ten fires.')
 
 
 def m12(env):
