@@ -71,6 +71,7 @@ std::string usage_text() {
            "  --autoplay N|all    the autopilot flies mission N (1-15), or all fifteen, from a fresh\n"
            "                      store; headless, one line per mission and exit 0 when all succeed\n"
            "  --record FILE       write the run as a replay that --script plays back exactly\n"
+           "  --xpr-catalogue URL the cross-promotion catalogue (http, https, file:/// or a path)\n"
            "  --help, --version\n";
 }
 
@@ -119,6 +120,13 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 return out;
             }
             o.ads = v;
+        } else if (arg == "--xpr-catalogue") {
+            if (!value(v)) return out;
+            if (v.empty()) {
+                out.error = "option --xpr-catalogue needs a non-empty value";
+                return out;
+            }
+            o.xpr_catalogue = v;
         } else if (arg == "--seed") {
             if (!value(v)) return out;
             long long n = 0;

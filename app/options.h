@@ -26,6 +26,7 @@ struct Options {
     std::string ads = "fill";  // the desktop ad network: fill, nofill or slow
     std::vector<int> autoplay;  // missions (1-15) the autopilot flies, in order; empty: none
     std::optional<std::filesystem::path> record;
+    std::optional<std::string> xpr_catalogue;  // both cross-promotion sets read this catalogue
     bool help = false;
     bool version = false;
 };

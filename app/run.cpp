@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "ads/xpr_manager.h"
 #include "app/asset_paths.h"
 #include "app/recorder.h"
 #include "autopilot/attract_mode.h"
@@ -152,6 +153,15 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "skyhaul: cannot draw offscreen: %s; --headless runs without drawing\n", why.c_str());
             return exit_failed;
         }
+    }
+
+    // A path on the command line means the file it names from here, not from the assets folder.
+    ads::XPR_Manager::CatalogueOverride.clear();
+    if (opt.xpr_catalogue) {
+        std::error_code ec;
+        bool is_url = opt.xpr_catalogue->find("://") != std::string::npos;
+        ads::XPR_Manager::CatalogueOverride =
+            is_url ? *opt.xpr_catalogue : std::filesystem::absolute(*opt.xpr_catalogue, ec).string();
     }
 
     EngineConfig config;

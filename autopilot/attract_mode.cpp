@@ -1,11 +1,15 @@
 #include "autopilot/attract_mode.h"
 
+#include "ads/xpr_manager.h"
 #include "engine/engine.h"
 #include "engine/services/store.h"
 
 namespace sky::autopilot {
 namespace {
 constexpr int mission_count = 15;
+// The rebuilt menu's own start-up writes (the banner rotation) go to the throwaway store for at
+// most this long; a slow catalogue server past it is the only way one reaches the player's.
+constexpr double settle_seconds = 5;
 }
 
 AttractMode::AttractMode(Engine& engine, std::function<void()> restore_menu, double idle_seconds)
@@ -23,6 +27,14 @@ bool AttractMode::menu_idle() {
 }
 
 void AttractMode::step(bool touched) {
+    if (!pilot_ && players_store_) {
+        ++settle_frames_;
+        settle_left_ -= engine_.time().unscaled_delta_time();
+        // The key that ended the show is still being let go in the first frames after it.
+        const bool new_touch = touched && settle_frames_ > 3;
+        if (new_touch || settle_left_ <= 0 || menu_settled()) give_back_store();
+        return;
+    }
     if (pilot_) {
         if (touched || !pilot_->step()) end();
         return;
@@ -46,9 +58,24 @@ void AttractMode::begin() {
 void AttractMode::end() {
     pilot_->let_go();
     pilot_.reset();
+    idle_ = 0;
+    // The menu is rebuilt on the throwaway store, so that its start (the banner rotation moving
+    // on) counts as part of the show; the player's store returns once it has settled.
+    settle_frames_ = 0;
+    settle_left_ = settle_seconds;
+    if (restore_menu_) restore_menu_();
+    else give_back_store();
+}
+
+bool AttractMode::menu_settled() const {
+    // The scene is replaced at the end of the frame that asked for it; from the second frame on
+    // the manager seen is the rebuilt menu's.
+    return settle_frames_ >= 2 && (!ads::XPR_Manager::Instance || ads::XPR_Manager::Instance->Main_XPRReady());
+}
+
+void AttractMode::give_back_store() {
     engine_.replace_store(std::move(players_store_));
     idle_ = 0;
-    if (restore_menu_) restore_menu_();
 }
 
 }  // namespace sky::autopilot

@@ -32,6 +32,8 @@ private:
     bool menu_idle();
     void begin();
     void end();
+    bool menu_settled() const;
+    void give_back_store();
 
     Engine& engine_;
     Eyes eyes_;
@@ -41,6 +43,9 @@ private:
     int next_mission_ = 1;
     std::unique_ptr<Autopilot> pilot_;
     std::unique_ptr<Store> players_store_;
+    // After a flight: frames the rebuilt menu has had on the throwaway store, and its time left.
+    int settle_frames_ = 0;
+    double settle_left_ = 0;
 };
 
 }  // namespace sky::autopilot

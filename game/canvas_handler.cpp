@@ -58,6 +58,8 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     t.field("VideosWatched", &C::VideosWatched);
     t.field("SpeedStat", &C::SpeedStat);
     t.field("EngineStat", &C::EngineStat);
+    t.field("HelicopterName", &C::HelicopterName);
+    t.field("HelicopterNames", &C::HelicopterNames);
     t.field("AltitudeText", &C::AltitudeText);
     t.field("mission_no_text", &C::mission_no_text);
     t.field("cash_on_MC", &C::cash_on_MC);
@@ -229,7 +231,7 @@ void canvas_handler::awake() {
 
 void canvas_handler::start() {
     Source.reset(MainCamera ? MainCamera->get_component<AudioSource>() : nullptr);
-    Home();
+    show_main_menu();
     Sound();
     HideMiniMap();
     if (TotalCash) TotalCash->set_text(std::to_string(engine().store().get_int(keys::Cash, 100)) + " $");

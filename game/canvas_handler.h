@@ -14,6 +14,7 @@
 //   canvas_handler_weapons.cpp  missiles and the helicopter's own weapons buttons
 //   canvas_handler_ads.cpp      rewarded videos for helicopters, the cash bonus
 //   helicopter/flight_controls.cpp  key table, command array, hold buttons
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
         mission_no_text, cash_on_MC, PriceTxt, Mission_des_text;
     // Images with a fill amount.
     Ref<Image> AltitudeFillImg, VideosFillImg, SpeedStatImg, EngineStatImg;
+    // The garage page's title: the name of the helicopter shown, from the names in garage order.
+    Ref<Text> HelicopterName;
+    std::vector<std::string> HelicopterNames;
     // Audio: the source is taken from MainCamera at start; clips by name.
     Ref<AudioSource> Source;
     std::string btn_click = "btn_click", Mcom = "Mcom", Mfail = "Mfail", Massign = "Massign", SmallHit = "SmallHit",
@@ -216,6 +220,9 @@ public:
 
     static void declare(TypeBuilder<canvas_handler>& t);
 
+    // Whether entering a start marker now takes its mission up (see show_start_markers).
+    bool start_marker_enterable() const;
+
     // The commands built in the latest fixed step (what KeyPressed delivered).
     PressedKeys last_commands() const { return commands_; }
 
@@ -226,6 +233,9 @@ private:
     void build_commands();
     void clear_hold_flags();
     void show_start_markers(bool on);
+    void show_main_menu();
+    void leave_flight();
+    void remove_helicopter();
     void set_chase_camera(bool on);
     // Points the HUD's gun and rocket buttons at the spawned helicopter's weapons.
     void arm_weapon_buttons();
@@ -233,6 +243,7 @@ private:
     bool marker_position(int k, Vec3& out) const;
 
     std::vector<PressedKeyCode> commands_;  // reused every step
+    std::int64_t markers_shown_step_ = -100;  // fixed step in which the start markers last came back
 };
 
 // Shows or hides an object that may be missing from the scene.

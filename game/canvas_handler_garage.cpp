@@ -62,6 +62,7 @@ void canvas_handler::OpenGarage(int No) {
     set_text(EngineStat, std::to_string(7500 + 1500 * no));
     set_fill(SpeedStatImg, static_cast<float>(60 + 15 * no) / 200.0f);
     set_fill(EngineStatImg, static_cast<float>(7500 + 1500 * no) / 22000.0f);
+    if (No >= 0 && No < static_cast<int>(HelicopterNames.size())) set_text(HelicopterName, HelicopterNames[No]);
 
     const int cash = engine().store().get_int(keys::Cash, 100);
     const int videos = engine().store().get_int(keys::VideosWatched, 0);

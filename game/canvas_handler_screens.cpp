@@ -18,6 +18,11 @@
 namespace sky::game {
 
 void canvas_handler::Home() {
+    show_main_menu();
+    leave_flight();
+}
+
+void canvas_handler::show_main_menu() {
     engine().time().set_time_scale(1);
     set_showing(MainMenuPanel, true);
     set_showing(GamePlay, false);
@@ -33,6 +38,32 @@ void canvas_handler::Home() {
     DeActiveInMissionCounter();
 }
 
+// Home ends every road that was under way: nothing it scheduled runs later over the menu, none
+// of its screens stays up, and no helicopter flies on under the menu on held keys.
+void canvas_handler::leave_flight() {
+    cancel_invoke();
+    stop_all_routines();
+    for (const Ref<GameObject>* screen : {&Quit_Panel, &mission_Assign_panel, &LoadingPanel, &Rate_us_popup_panel, &blackScreen})
+        set_showing(*screen, false);
+    HideMiniMap();
+    remove_helicopter();
+}
+
+void canvas_handler::remove_helicopter() {
+    if (!Player) return;
+    if (helicopterController) {
+        helicopterController->DestroyRagDoll();
+        // The old helicopter gets no more commands, even in the steps before it is gone.
+        KeyPressed.unsubscribe_owner(helicopterController.get());
+    }
+    // Out of the physics world now, so a new copy never meets it.
+    Player->set_active(false);
+    engine().destroy(*Player);
+    Player.reset();
+    helicopterController.reset();
+    resetRope();
+}
+
 bool canvas_handler::marker_position(int k, Vec3& out) const {
     if (k < 0 || k >= static_cast<int>(M_Assign_obj.size()) || !M_Assign_obj[k]) return false;
     out = M_Assign_obj[k]->transform().position();
@@ -41,18 +72,7 @@ bool canvas_handler::marker_position(int k, Vec3& out) const {
 
 void canvas_handler::Play() {
     click();
-    if (Player) {
-        if (helicopterController) {
-            helicopterController->DestroyRagDoll();
-            // The old helicopter gets no more commands, even in the steps before it is gone.
-            KeyPressed.unsubscribe_owner(helicopterController.get());
-        }
-        // Out of the physics world now, so the new copy never meets it.
-        Player->set_active(false);
-        engine().destroy(*Player);
-        Player.reset();
-        helicopterController.reset();
-    }
+    remove_helicopter();
     set_showing(LoadingPanel, true);
     CloseGarage();
     set_showing(VehicleSelectionPanel, false);
@@ -111,6 +131,14 @@ void canvas_handler::DummyLoadingOff() {
 
 void canvas_handler::show_start_markers(bool on) {
     for (const auto& marker : M_Assign_obj) set_showing(marker, on);
+    if (on) markers_shown_step_ = engine().time().fixed_step_count();
+}
+
+// A marker that came back around the helicopter, or one met while an outcome screen is up, is
+// not entered: the helicopter has to leave it and fly in again.
+bool canvas_handler::start_marker_enterable() const {
+    if (showing(M_complete_Panel) || showing(M_failed_Panel)) return false;
+    return engine().time().fixed_step_count() > markers_shown_step_ + 2;
 }
 
 void canvas_handler::Pause_Resume() {
@@ -133,7 +161,8 @@ void canvas_handler::Pause_Resume() {
 void canvas_handler::Quit() {
     if (showing(Quit_Panel)) {
         set_showing(Quit_Panel, false);
-        engine().time().set_time_scale(1);
+        // Over the pause screen the game stays paused: the prompt returns to it.
+        if (!showing(Pause_Panel)) engine().time().set_time_scale(1);
         if (showing(GamePlay)) ShowMiniMap();
     } else {
         set_showing(Quit_Panel, true);
@@ -162,7 +191,9 @@ void canvas_handler::SoundSetting() {
 }
 
 void canvas_handler::BackKey() {
-    if (showing(Pause_Panel)) Pause_Resume();
+    // The prompt is on top of whatever screen opened it, so the key closes the prompt first.
+    if (showing(Quit_Panel)) Quit();
+    else if (showing(Pause_Panel)) Pause_Resume();
     else if (showing(VehicleSelectionPanel)) Home();
     else if (showing(Missions_Panel)) CloseMissionsPanel();
     else if (showing(M_failed_Panel) || showing(M_complete_Panel)) Continue();
@@ -172,8 +203,8 @@ void canvas_handler::BackKey() {
 void canvas_handler::ShortcutKeys() {
     const Keyboard& keys = engine().keyboard();
     // Pause as the HUD's pause button does: only in flight, or to resume.
-    if (!PauseKey.empty() && keys.went_down(PauseKey) &&
-        (showing(Pause_Panel) || (showing(GamePlay) && !showing(Quit_Panel))))
+    if (!PauseKey.empty() && keys.went_down(PauseKey) && !showing(Quit_Panel) &&
+        (showing(Pause_Panel) || showing(GamePlay)))
         Pause_Resume();
     if (!SoundKey.empty() && keys.went_down(SoundKey)) SoundSetting();
 }

@@ -301,7 +301,7 @@ void HelicopterController::on_trigger_enter(Collider& other) {
         volume.set_active(false);
         if (ch) ch->InMissionCheckPointCounter();
     } else if (tag == "StartPoint") {
-        if (onceForMassign) return;
+        if (onceForMassign || (ch && !ch->start_marker_enterable())) return;
         missionNo = volume.name();
         KillEngine();
         invoke("ActiveM_assign", 2);

@@ -30,6 +30,8 @@ bool escape_fails_mission(int mission_no) {
     }
 }
 
+bool follow_mission(int mission_no) { return mission_no == 1 || mission_no == 3; }
+
 void AIPathMover::update() {
     // Per frame on purpose, not per second: the rotors of mission 9's helicopter stand still.
     if (current_mission() != 9) {
@@ -47,7 +49,9 @@ void AIPathMover::on_path_end_reached() {
     auto* ch = game::canvas_handler::instance;
     if (!ch || !game::canvas_handler::mission_continue) return;
     if (escape_fails_mission(ch->mission_no)) ch->Mission_Failed_Fn();
-    ch->Mission_Failed_sound();
+    // A follow mission goes on after the AI helicopter has landed (its pad opens then), so its
+    // end of the path is no failure to sound.
+    if (!follow_mission(ch->mission_no)) ch->Mission_Failed_sound();
 }
 
 void AIPathMover::ResetRotation() {

@@ -18,6 +18,7 @@ SKY_REGISTER_COMPONENT(HeliWeapons)
 
 void HeliWeapons::declare(TypeBuilder<HeliWeapons>& t) {
     t.field("WeaponsPivot", &HeliWeapons::WeaponsPivot);
+    t.field("ImpactPuff", &HeliWeapons::ImpactPuff);
     t.field("Rockets", &HeliWeapons::Rockets);
     t.field("Bullets", &HeliWeapons::Bullets);
     t.field("RocketReloadTime", &HeliWeapons::RocketReloadTime);
@@ -53,6 +54,12 @@ void HeliWeapons::fire_effects(GameObject& p, float min_pitch, float max_pitch) 
         sound->play();
     }
     if (auto* flash = p.get_component<ParticleSystem>()) flash->emit(1);
+    if (GameObject* tracer = p.find_child("Tracer"))
+        if (auto* streak = tracer->get_component<ParticleSystem>()) streak->emit(1);
+}
+
+void HeliWeapons::show_impact(const Vec3& point) {
+    if (ImpactPuff) engine().instantiate(*ImpactPuff, point, quat_identity());
 }
 
 Vec3 HeliWeapons::heading() const { return _heli ? _heli->transform().forward() : transform().forward(); }
@@ -63,7 +70,7 @@ void HeliWeapons::FireBullet() {
     if (!g) return;
     const Vec3 origin = g->transform().position();
     if (auto hit = physics_world(engine()).raycast(origin, g->transform().forward()))
-        start_routine(bullet_flight(hit->rigidbody, hit->distance * bullet_seconds_per_metre));
+        start_routine(bullet_flight(hit->rigidbody, hit->point, hit->distance * bullet_seconds_per_metre));
     fire_effects(*g, 0.8f, 1.2f);
     _curBulletReload = BulletReloadTime;
     Bullets -= 1;
@@ -83,15 +90,18 @@ void HeliWeapons::FireMissile() {
 }
 
 // Each flight is its own routine, so later shots never cut one short.
-RoutineTask HeliWeapons::bullet_flight(Ref<Rigidbody> target, float delay) {
+RoutineTask HeliWeapons::bullet_flight(Ref<Rigidbody> target, Vec3 point, float delay) {
     co_await WaitSeconds{delay};
+    show_impact(point);
     if (target) target->add_force(heading() * bullet_force);
 }
 
 RoutineTask HeliWeapons::rocket_flight(Ref<Rigidbody> target, Vec3 point, float delay) {
     co_await WaitSeconds{delay};
+    show_impact(point);
     if (target) target->add_force(heading() * rocket_force);
-    for (Collider* c : physics_world(engine()).overlap_sphere(point, blast_radius))
+    // The blast reaches every collider within its radius, cargo and hooks on "Ignore Raycast" too.
+    for (Collider* c : physics_world(engine()).overlap_sphere(point, blast_radius, ~0u))
         if (auto* body = c->game_object().get_component<Rigidbody>())
             body->add_explosion_force(blast_force, point, blast_radius, blast_lift);
 }

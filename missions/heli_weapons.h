@@ -30,6 +30,7 @@ public:
     static constexpr float blast_force = 300, blast_radius = 10, blast_lift = 3;
 
     std::vector<Ref<GameObject>> WeaponsPivot;  // gun, right launcher, left launcher
+    Ref<GameObject> ImpactPuff;                 // template shown where a shot lands
     int Rockets = 0;
     int Bullets = 0;
     float RocketReloadTime = 0;
@@ -51,8 +52,9 @@ private:
     GameObject* pivot(std::size_t index);
     // Sound at a random pitch and one particle of flash.
     void fire_effects(GameObject& pivot, float min_pitch, float max_pitch);
+    void show_impact(const Vec3& point);
     Vec3 heading() const;
-    RoutineTask bullet_flight(Ref<Rigidbody> target, float delay);
+    RoutineTask bullet_flight(Ref<Rigidbody> target, Vec3 point, float delay);
     RoutineTask rocket_flight(Ref<Rigidbody> target, Vec3 point, float delay);
 
     bool told_missing_ = false;

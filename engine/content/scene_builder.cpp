@@ -340,7 +340,7 @@ FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::
             expect(j.is_object());
             FieldRecord rec;
             for (const auto& [key, value] : j.items()) {
-                auto m = std::find_if(type.members.begin(), type.members.end(), [&](const StructMember& s) { return s.name == key; });
+                auto m = std::find_if(type.members.begin(), type.members.end(), [&key = key](const StructMember& s) { return s.name == key; });
                 if (m == type.members.end()) {
                     std::string known;
                     for (const auto& s : type.members) known += (known.empty() ? "" : ", ") + s.name;

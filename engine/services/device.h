@@ -23,12 +23,17 @@ public:
     // and then on every change.
     void set_keep_awake_hook(std::function<void(bool awake)> hook);
 
+    // The screen's dots per inch as the window layer reads it; 0 when unknown (no window).
+    float screen_dpi() const { return screen_dpi_; }
+    void set_screen_dpi(float dpi) { screen_dpi_ = dpi; }
+
     // Safe from a signal handler: it only sets a lock-free flag the main loop polls.
     void request_quit() { quit_.store(true, std::memory_order_relaxed); }
     bool quit_requested() const { return quit_.load(std::memory_order_relaxed); }
 
 private:
     int sleep_timeout_ = system_setting;
+    float screen_dpi_ = 0;
     std::function<void(bool)> hook_;
     std::atomic<bool> quit_{false};
     static_assert(std::atomic<bool>::is_always_lock_free);

@@ -113,6 +113,9 @@ std::shared_ptr<Window> Window::open(const WindowConfig& config, std::string& er
 void Window::attach(Engine& engine) {
     engine.pointers().window_size = Vec2(static_cast<float>(impl_->drawable_w), static_cast<float>(impl_->drawable_h));
     engine.add_system<WindowInput>(engine, shared_from_this());
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(impl_->window), &ddpi, nullptr, nullptr) == 0)
+        engine.device().set_screen_dpi(ddpi);
     engine.device().set_keep_awake_hook([](bool awake) {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
         if (awake) SDL_DisableScreenSaver();

@@ -68,5 +68,13 @@ TEST(Options, BadCommandLinesNameTheOption) {
     }
 }
 
+TEST(Options, CrossPromotionCatalogue) {
+    EXPECT_FALSE(parse({}).options.xpr_catalogue);
+    EXPECT_EQ(*parse({"--xpr-catalogue", "http://127.0.0.1:8765/ad/1.json"}).options.xpr_catalogue,
+              "http://127.0.0.1:8765/ad/1.json");
+    EXPECT_NE(parse({"--xpr-catalogue"}).error.find("needs a value"), std::string::npos);
+    EXPECT_NE(parse({"--xpr-catalogue", ""}).error.find("non-empty"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sky::app

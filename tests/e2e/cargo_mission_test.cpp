@@ -70,7 +70,7 @@ const std::string flight =
     "42.9 key_up Right\n"
     "47.0 click DropBtn/DropObject\n"
     "47.5 key_down E\n"
-    "52.6 key_up E\n"
+    "49.6 key_up E\n"
     "53.0 key_down Right\n"
     "57.6 key_up Right\n"
     "59.0 key_down Down\n"

@@ -140,6 +140,15 @@ TEST_F(CombatMission, FiveHitsBringTheRogueDownAndTheMissionPays) {
     EXPECT_EQ(end["store"]["Cash"], 700) << "100 to start with and 600 won";
     EXPECT_EQ(end["store"]["LastMissionplayed"], 5) << "the next flight starts at the sixth mission";
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
+    EXPECT_EQ(sound_count(end, "rocket_launch"), static_cast<int>(shots.size())) << "each launch sounds";
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        int heard = 0;  // a hit on the enemy sounds between the launch and the hit seen
+        for (const auto& sound : end["sounds"])
+            heard += sound["clip"] == "SmallHit" && sound["time"].get<double>() > shots[i].at &&
+                     sound["time"].get<double>() <= hit_at[i] + 1e-6;
+        EXPECT_GE(heard, 1) << "hit " << i << " sounds";
+    }
+    EXPECT_GE(sound_count(end, "HeliCrash"), static_cast<int>(shots.size())) << "each blast sounds";
     expect_no_errors(end);
 }
 

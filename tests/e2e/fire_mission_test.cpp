@@ -16,7 +16,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int mission_index = 10;
-constexpr int fire_count = 11;
+constexpr int fire_count = 10;
 constexpr const char* spray = "/Sparrow(Clone)/Water/Spray";
 constexpr const char* water = "/Sparrow(Clone)/Water";
 
@@ -39,10 +39,10 @@ const std::string to_mission =
     "22.5 watch /Sparrow(Clone)/Water/Spray collision Rate\n"
     "22.5 watch /Sparrow(Clone)/Water/Spray ParticleSystem rate_over_time\n"
     "22.5 watch /Sparrow(Clone)/Water\n"
-    "22.5 watch /Mission11(Clone)/Fire11 ParticleSystem rate_over_time\n";
+    "22.5 watch /Mission11(Clone)/Fire10 ParticleSystem rate_over_time\n";
 
 // The helicopter stands on the plaza facing north, the market's two rows of fires ahead and one
-// fire out to each side. Up and across to the east one, held in the water until the strength of
+// fire out to the east. Up and across to the east one, held in the water until the strength of
 // the fires is spent and it goes; forward and west along the first row; the button let go while
 // moving up to the second row, then held again east along it until the last fire is hit.
 const std::string flight =
@@ -147,7 +147,7 @@ TEST_F(FireMission, PutsOutTheMarketFiresWithTheWaterButtonAndIsPaid) {
         lowest_rate = std::min(lowest_rate, rate);
         const std::vector<int> fires = burning(s);
         const int n = controller(s)["FireCounter"];
-        EXPECT_EQ(static_cast<int>(fires.size()), n + 1) << "every fire put out is counted";
+        EXPECT_EQ(static_cast<int>(fires.size()), n) << "every fire put out is counted";
         EXPECT_GE(n, counter - 1) << "one fire at a time";
         counter = n;
         lowest_counter = std::min(lowest_counter, n);
@@ -155,7 +155,7 @@ TEST_F(FireMission, PutsOutTheMarketFiresWithTheWaterButtonAndIsPaid) {
             EXPECT_EQ(n, 10) << "fires only weaken until the strength is spent";
         }
         if (rate < 10 && rate > 0) {
-            EXPECT_EQ(field(s, fire_path(11), "ParticleSystem", "rate_over_time"), field(s, spray, "collision", "Rate"));
+            EXPECT_EQ(field(s, fire_path(10), "ParticleSystem", "rate_over_time"), field(s, spray, "collision", "Rate"));
         }
         if (t != pressed && t != let_go && t != held_again) {
             const bool held = t > pressed && (t < let_go || t > held_again);
@@ -167,7 +167,7 @@ TEST_F(FireMission, PutsOutTheMarketFiresWithTheWaterButtonAndIsPaid) {
     EXPECT_LE(lowest_rate, 0) << "the strength was spent";
     EXPECT_EQ(lowest_counter, 1) << "nine fires put out before the last hit";
     ASSERT_GT(done_at, 0) << "the last fire was hit";
-    EXPECT_EQ(before_done.size(), 2u) << "the fire hit last and the one never sprayed";
+    EXPECT_EQ(before_done.size(), 1u) << "only the fire hit last: every fire was put out";
 
     json end = report("end.json");
     ASSERT_NE(showing(end, "/M_complete_Panel"), nullptr);

@@ -1,7 +1,8 @@
 // The follow missions flown as a player flies them, with the keyboard: through the missions list
 // to the second start marker, the briefing and Go, up into the AI start column so the news
 // helicopter sets off, after it along the streets and over the lake within 200 m all the way,
-// and down onto the finish pad beside its own; hovering instead loses it. Also the plain flight
+// and down onto the finish pad beside its own, which opens once it has landed; hovering instead
+// loses it. Also the plain flight
 // to the tower roof.
 #include <cmath>
 #include <cstdio>
@@ -32,7 +33,8 @@ const std::string to_mission =
     "1.2 watch /Sparrow(Clone)\n" +
     menu_to_free_flight +
     take_up_mission(1) +
-    "21.2 watch /Mission02(Clone)/AIHelicopter\n";
+    "21.2 watch /Mission02(Clone)/AIHelicopter\n"
+    "21.2 watch /Mission02(Clone)/FinishPad\n";
 
 // W alone noses down and sinks; lift held three quarters of each second keeps the height.
 std::string forward(double from, double to) {
@@ -56,7 +58,7 @@ const std::string chase = "21.5 key_down Up\n"
                           "116.5 key_down Down\n"
                           "120.0 key_up Down\n";
 
-constexpr double first_sample = 21.5, last_sample = 125.0, sample_step = 0.5;
+constexpr double first_sample = 21.5, last_sample = 160.0, sample_step = 0.5;
 
 std::string two_digits(double metres) {
     char text[16];
@@ -86,14 +88,14 @@ struct FollowMission : GameRun {
 };
 
 TEST_F(FollowMission, FollowsTheNewsHelicopterToThePadAndIsPaid) {
-    ProgramResult r = run(to_mission + chase + state_samples(first_sample, last_sample, sample_step) + "160 state late.json\n160.5 quit\n");
+    ProgramResult r = run(to_mission + chase + state_samples(first_sample, last_sample, sample_step) + "175 state late.json\n175.5 quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     expect_briefing_offered(1);
 
     // Along the flight: the AI helicopter waits until the climb enters its column, then flies at
     // its own 10 m/s; the distance stays within reach and the pad ends the mission.
     Vec ai_start{}, ai_last{};
-    double max_seen = 0, set_off_at = -1, done_at = -1;
+    double max_seen = 0, set_off_at = -1, done_at = -1, last_move_at = -1, pad_at = -1;
     for (double t = first_sample; t <= last_sample + 1e-9; t += sample_step) {
         SCOPED_TRACE(t);
         json s = report(sample_name(t));
@@ -101,8 +103,11 @@ TEST_F(FollowMission, FollowsTheNewsHelicopterToThePadAndIsPaid) {
         const Vec ai = vec(watched(s, ai_path)["position"]);
         if (t == first_sample) ai_start = ai_last = ai;
         EXPECT_LT(distance(ai, ai_last), 10 * sample_step + 0.5) << "its own pace";
+        const bool ai_moving = distance(ai, ai_last) > 0.05;
         ai_last = ai;
         if (set_off_at < 0 && distance(ai, ai_start) > 0.1) set_off_at = t;
+        if (ai_moving) last_move_at = t;
+        if (pad_at < 0 && watched(s, "/Mission02(Clone)/FinishPad")["active"].get<bool>()) pad_at = t;
         if (set_off_at < 0) {
             EXPECT_LT(vec(watched(s, heli_path)["position"]).y, plaza_top + ai_start_floor + 2) << "still waiting";
         }
@@ -121,13 +126,14 @@ TEST_F(FollowMission, FollowsTheNewsHelicopterToThePadAndIsPaid) {
     EXPECT_GT(max_seen, 100) << "a real chase, not formation flying";
     EXPECT_GT(horizontal(ai_last, ai_start), 500) << "it crossed the city";
     ASSERT_GT(done_at, 0) << "landed on the pad";
+    EXPECT_GE(pad_at, last_move_at) << "the pad waits for its landing";
 
     json end = report("end.json");
     expect_paid(end, 2);
     EXPECT_EQ(sound_count(end, "Mcom"), 1);
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
 
-    // It lands beside the pad after the mission is over: the end of its path fails nothing.
+    // It stays parked beside the pad: the end of its path failed nothing and sounded nothing.
     json late = report("late.json");
     const Vec parked = vec(watched(late, ai_path)["position"]);
     EXPECT_LT(parked.y, plaza_top + 1) << "down on its own pad";
@@ -200,7 +206,7 @@ TEST_F(PlainMission, FliesToTheTowerRoofAndKeepsTheEngineRunning) {
                                "21.5 key_down Up\n"
                                "40.0 key_up Up\n"
                                "42.0 key_down E\n"
-                               "49.37 key_up E\n" +
+                               "45.07 key_up E\n" +
                                forward(54.0, 103.1) +
                                "108.0 key_down Down\n"
                                "112.0 key_up Down\n"

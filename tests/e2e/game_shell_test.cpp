@@ -55,8 +55,12 @@ TEST_F(GameShell, MenuGaragePlayAndFreeFlight) {
     EXPECT_EQ(showing(menu, "/VehicleSelectionPanel"), nullptr);
     ASSERT_NE(showing(menu, "/TotalCash"), nullptr);
     EXPECT_EQ((*showing(menu, "/TotalCash"))["text"], "100 $");
-    // A fresh installation reads its defaults; the only keys are the consent screen's answer.
-    EXPECT_EQ(menu["store"], json({{"PolicyCheck", 1}, {"npa", 0}}));
+    // A fresh installation reads its defaults; the only keys are the consent screen's answer and
+    // the banner rotation.
+    for (const auto& [key, value] : menu["store"].items())
+        EXPECT_TRUE(key.rfind("XPR_ADSlot_", 0) == 0 || key == "PolicyCheck" || key == "npa") << key;
+    EXPECT_EQ(menu["store"]["PolicyCheck"], 1);
+    EXPECT_EQ(menu["store"]["npa"], 0);
     EXPECT_EQ(menu["time_scale"], 1.0);
     EXPECT_EQ(menu["listener_volume"], 1.0);
     EXPECT_EQ(controller(menu)["Player"], nullptr);

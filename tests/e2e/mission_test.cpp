@@ -31,7 +31,8 @@ const std::string to_briefing =
     "16.2 state go.json\n"
     "16.5 click mission_Assign_panel/Go\n"
     "18.0 watch /Mission01(Clone)/Route CheckpointController CheckpointId\n"
-    "18.0 watch /Mission01(Clone)/Arrow\n";
+    "18.0 watch /Mission01(Clone)/Arrow\n"
+    "18.0 watch /Mission01(Clone)/FinishPad\n";
 
 // The mission starts at 17.5 s, standing on the plaza facing north. Up and away over the plaza
 // into the first ring, sliding right into the street while climbing for the second, along the
@@ -105,6 +106,7 @@ TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
         last_route_id = watched(s, route)["fields"]["CheckpointController"]["CheckpointId"];
         const bool arrow = watched(s, "/Mission01(Clone)/Arrow")["active"];
         EXPECT_EQ(arrow, n < rings);
+        EXPECT_EQ(watched(s, "/Mission01(Clone)/FinishPad")["active"].get<bool>(), n == rings) << "the pad opens after the last ring";
         arrow_gone_after_last = !arrow && n == rings;
     }
     EXPECT_EQ(counted, rings) << "every ring flown through";
@@ -114,7 +116,7 @@ TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
 
     json end = report("end.json");
     expect_paid(end, 1);
-    EXPECT_EQ(sound_count(end, "Beep"), rings);
+    EXPECT_EQ(sound_count(end, "Beep"), rings + 1) << "a chime for each ring and one as the pad opens";
     EXPECT_EQ(sound_count(end, "Mcom"), 1) << "the pad is reached once";
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
     for (const auto& line : end["log"]) EXPECT_EQ(line.get<std::string>().find("error"), std::string::npos) << line;

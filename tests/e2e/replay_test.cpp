@@ -15,8 +15,14 @@ using nlohmann::json;
 
 struct Replay : GameRun {
     ProgramResult play(const std::vector<std::string>& args) { return run_program(skyhaul_binary(), args, dir.path()); }
-    // Everything in the two reports matches.
-    void expect_same(const json& a, const json& b) {
+    // Everything in the two reports matches, once the replay's own data folder is read as the
+    // recording's (the banner cache names its files by their full path in the log).
+    void expect_same(const json& a, const json& replayed) {
+        std::string text = replayed.dump();
+        const std::string theirs = (dir / "data2").string(), ours = (dir / "data").string();
+        for (std::size_t at = text.find(theirs); at != std::string::npos; at = text.find(theirs, at + ours.size()))
+            text.replace(at, theirs.size(), ours);
+        json b = json::parse(text);
         for (const auto& [key, value] : a.items()) EXPECT_EQ(value, b[key]) << "state report key " << key;
         EXPECT_EQ(a.size(), b.size());
     }
@@ -69,7 +75,7 @@ TEST_F(Replay, AutopilotRunReplaysWithoutTheAutopilot) {
     ProgramResult rec = play({"--headless", "--data-dir", (dir / "data").string(), "--autoplay", "5", "--record", "ap.replay",
                               "--state", "recorded.json"});
     ASSERT_EQ(rec.exit_code, 0) << rec.out << rec.err;
-    ProgramResult again = play({"--headless", "--data-dir", (dir / "data").string(), "--script", "ap.replay", "--state",
+    ProgramResult again = play({"--headless", "--data-dir", (dir / "data2").string(), "--script", "ap.replay", "--state",
                                 "replayed.json"});
     ASSERT_EQ(again.exit_code, 0) << again.err;
     json a = report("recorded.json"), b = report("replayed.json");

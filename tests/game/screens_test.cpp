@@ -323,6 +323,9 @@ TEST_F(Screens, HomeEndsTheMissionAndClearsItsScreens) {
     set("M_failed_Panel", true);
     set("M_complete_Panel", true);
     set("RespawnAfterCrash", true);
+    set("Quit_Panel", true);
+    set("mission_Assign_panel", true);
+    ch->ShowMiniMap();
     ch->Counter->child(0)->get_component<Text>()->text = "CheckPoint:";
     ch->CheckPointCounter = 3;
     engine.time().set_time_scale(0);
@@ -334,12 +337,15 @@ TEST_F(Screens, HomeEndsTheMissionAndClearsItsScreens) {
     EXPECT_FALSE(on("M_failed_Panel"));
     EXPECT_TRUE(on("M_complete_Panel")) << "only the first showing outcome screen is closed";
     EXPECT_FALSE(on("RespawnAfterCrash"));
+    EXPECT_FALSE(on("Quit_Panel")) << "no prompt of the flight over the menu";
+    EXPECT_FALSE(on("mission_Assign_panel"));
+    EXPECT_FALSE(map_canvas->enabled()) << "no minimap over the menu";
     EXPECT_EQ(engine.find("/Mission"), nullptr);
     EXPECT_FALSE(canvas_handler::mission_continue);
     EXPECT_FALSE(ch->StartCalculateDistance);
     EXPECT_EQ(ch->CheckPointCounter, 0);
     EXPECT_FALSE(on("Counter"));
-    EXPECT_TRUE(ch->Player) << "the helicopter stays until the next Play";
+    EXPECT_FALSE(ch->Player) << "no helicopter flies on under the menu";
 }
 
 TEST_F(Screens, RateUsPopupShowsOnTheFifthCompletionUntilClosedOrRated) {

@@ -55,7 +55,7 @@ TEST_F(AIHelicopter, RotorsTurnByFrameNotBySecondAndStandStillInMissionTen) {
     }
 }
 
-TEST_F(AIHelicopter, TheEndOfAPathFailsOnlyCombatPlainAndLastMissionsButAlwaysSoundsTheFailure) {
+TEST_F(AIHelicopter, TheEndOfAPathFailsOnlyCombatPlainAndLastMissionsAndSoundsTheFailureOutsideFollowMissions) {
     begin();
     for (int mission = 0; mission < 15; ++mission) {
         for (bool running : {true, false}) {
@@ -74,7 +74,8 @@ TEST_F(AIHelicopter, TheEndOfAPathFailsOnlyCombatPlainAndLastMissionsButAlwaysSo
             EXPECT_EQ(on("M_failed_Panel"), running && fails);
             int mfail = 0;
             for (const auto& s : sounds()) mfail += s == "Mfail@0.25";
-            EXPECT_EQ(mfail, running ? 1 : 0);
+            const bool follow = mission == 1 || mission == 3;  // its pad opens instead
+            EXPECT_EQ(mfail, running && !follow ? 1 : 0);
             set("M_failed_Panel", false);
             engine.destroy(m.game_object());
             step();

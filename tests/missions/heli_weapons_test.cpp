@@ -3,6 +3,8 @@
 // buttons that follow the spawned helicopter's weapons.
 #include <gtest/gtest.h>
 
+#include "engine/core/layers.h"
+
 #include "engine/particles/particle_system.h"
 #include "engine/ui/button.h"
 #include "missions/heli_weapons.h"
@@ -137,6 +139,19 @@ TEST_F(Weapons, BulletsPushWhatTheyHitAlongTheHelicoptersHeadingOnceEachFlightIs
     EXPECT_NEAR(glm::distance(far.velocity(), Vec3(0, 0, 6)), 0, 1e-3);
 }
 
+TEST_F(Weapons, AShotLandsWithAPuffWhereItHit) {
+    hw().ImpactPuff = &engine.create_object("Puff", nullptr, false);
+    const Vec3 gun = pivot(HeliWeapons::gun).transform().position();
+    crate(gun + Vec3(0, 0, 20.5f));  // its face 20 m ahead: 0.24 s of flight
+    hw().FireBullet();
+    seconds(0.2);
+    EXPECT_EQ(engine.find("/Puff(Clone)"), nullptr) << "not before the bullet gets there";
+    seconds(0.1);
+    GameObject* puff = engine.find("/Puff(Clone)");
+    ASSERT_NE(puff, nullptr);
+    EXPECT_NEAR(glm::distance(puff->transform().position(), gun + Vec3(0, 0, 20)), 0, 0.05);
+}
+
 TEST_F(Weapons, ARocketsBlastThrowsBodiesWithinTenMetresEvenWhenTheRayHitAWall) {
     GameObject& wall = engine.create_object("Wall");
     wall.transform().set_position({0, 50, 40});
@@ -145,6 +160,9 @@ TEST_F(Weapons, ARocketsBlastThrowsBodiesWithinTenMetresEvenWhenTheRayHitAWall) 
     const Vec3 impact{left.x, left.y, 39.5f};
     Rigidbody& close = crate(impact + Vec3(4, 0, -3));  // 5 m away
     Rigidbody& beyond = crate(impact + Vec3(9, 0, -8));  // 12 m away
+    // Cargo and the hook live on "Ignore Raycast": the blast reaches them all the same.
+    Rigidbody& cargo = crate(impact + Vec3(-4, 0, -3));
+    cargo.game_object().set_layer(Layers::ignore_raycast);
     hw().FireMissile();
     seconds(0.6);  // 39 m of flight take 0.7 s
     EXPECT_NEAR(glm::length(close.velocity()), 0, 1e-5);
@@ -155,6 +173,7 @@ TEST_F(Weapons, ARocketsBlastThrowsBodiesWithinTenMetresEvenWhenTheRayHitAWall) 
     EXPECT_NEAR(glm::length(v), 3, 0.05);
     EXPECT_NEAR(glm::dot(glm::normalize(v), glm::normalize(Vec3(4, 3, -3))), 1, 1e-3);
     EXPECT_NEAR(glm::length(beyond.velocity()), 0, 1e-5);
+    EXPECT_NEAR(glm::length(cargo.velocity()), 3, 0.05);
 }
 
 // The HUD's weapon buttons follow the helicopter that was spawned last.

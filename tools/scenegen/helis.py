@@ -7,10 +7,11 @@ adds a per-unit-mass force of 9.75 against gravity 9.81. So a body can climb onl
 0.8 * MaxEngineForce > mass * 9.81: with the default 2000 that is about 160 kg. The masses below
 keep a climb acceleration of about 6.5 to 8 m/s^2; drag 1 (the value the water respawn restores)
 gives climb rates of 6 to 8 m/s, a slow hover sink of 0.06 m/s and descents of about 11 m/s.
-Forward drive is per unit mass (ForwardForce), so with drag 1 the top speed is about ForwardForce
-m/s; the nose-down tilt is kept at 12 degrees so that its downward share of the drive stays well
-under the climb margin. Angular drag falls with the square of the model size, since the inertia
-grows with it, so every helicopter yaws at roughly 40 degrees a second at full stick.
+Forward drive is per unit mass (ForwardForce), so with drag 1 the top speed is about 0.98
+ForwardForce m/s, near the garage speed stat (60, 75, 90, 105 km/h); the nose-down tilt is
+kept at 12 degrees so that its downward share of the drive stays well under the climb margin. Angular drag falls with the square of the model size, since the inertia
+grows with it; the yaw torque of Q and E (turnForcePercent, per unit mass) grows with the model
+as well, so that every helicopter turns at about 40 degrees a second on them.
 """
 import math
 
@@ -21,13 +22,13 @@ from weapons import MISSILE_DROP, heli_weapons
 HELIS = [
     # Index order is the garage order: each one is faster and stronger than the one before.
     dict(name='Sparrow', body='#e63b2e', accent='#f4f4f0', trim='#23272e', size=1.0, blades=2, cabin='bubble',
-         mass=100.0, max_engine=2000.0, forward=16.0, turn_tilt=26.0),
+         mass=100.0, max_engine=2000.0, forward=16.0, turn_tilt=26.0, turn=3.1),
     dict(name='Kestrel', body='#ffbf1f', accent='#1f2630', trim='#1f2630', size=1.06, blades=3, cabin='utility',
-         mass=106.0, max_engine=2150.0, forward=19.0, turn_tilt=27.0),
+         mass=106.0, max_engine=2150.0, forward=21.3, turn_tilt=27.0, turn=3.4),
     dict(name='Falcon', body='#1f6fd6', accent='#f4f7fb', trim='#0f1a2b', size=1.12, blades=4, cabin='sleek',
-         mass=112.0, max_engine=2350.0, forward=23.0, turn_tilt=28.0),
+         mass=112.0, max_engine=2350.0, forward=25.6, turn_tilt=28.0, turn=3.9),
     dict(name='Titan', body='#5c7343', accent='#d8cfa8', trim='#2a2f25', size=1.25, blades=5, cabin='heavy',
-         mass=128.0, max_engine=2750.0, forward=27.0, turn_tilt=24.0),
+         mass=128.0, max_engine=2750.0, forward=29.9, turn_tilt=24.0, turn=4.3),
 ]
 DRAG = 1.0
 BASE_ANGULAR_DRAG = 1.3
@@ -250,7 +251,7 @@ class Heli:
             comp('HelicopterController', HelicopterSound='./EngineSound', RagDoll={'template': debris_file},
                  Rope='./Rope', Water='./Water', Blinker='./Blinker', MissileSpot='./MissileSpot',
                  MainRotorController='./MainRotor', SubRotorController='./TailRotor', DirtParticle='./DirtParticle',
-                 TurnForce=3.0, ForwardForce=s['forward'], ForwardTiltForce=FORWARD_TILT, TurnTiltForce=s['turn_tilt'],
+                 TurnForce=3.0, turnForcePercent=s['turn'], ForwardForce=s['forward'], ForwardTiltForce=FORWARD_TILT, TurnTiltForce=s['turn_tilt'],
                  EffectiveHeight=EFFECTIVE_HEIGHT, MaxEngineForce=s['max_engine']),
         ], children=children)
         return {'template': root}

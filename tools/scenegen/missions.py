@@ -13,6 +13,7 @@ water or the boundary stops the generator with the mission and the place.
 import math
 
 import fire
+import objective
 from city import MARKER_BLOCKS, PLAZA_TOP, SKID_CLEARANCE, block_center
 from helis import Heli
 from nodes import comp, mesh, obj
@@ -305,7 +306,9 @@ class Environment:
         self.children = []
 
     def template(self):
-        return {'template': obj('Mission%02d' % (self.index + 1), children=self.children)}
+        objective.finish_hidden(self)
+        return {'template': obj('Mission%02d' % (self.index + 1),
+                                children=self.children + [objective.objective_object(self)])}
 
     # Checkpoint routes.
     def ring(self, name, pos, yaw):
@@ -339,7 +342,9 @@ class Environment:
             prev = p
         self.check.point('the arrow', arrow_pos, 1.0)
         L = self.look
+        # It rides ahead of the helicopter, turned toward the ring to fly through next.
         arrow = obj('Arrow', pos=arrow_pos, rot=(0, heading(arrow_pos, rings[0]), 0), comps=[
+            comp('HoverByPlayer', Ahead=10.0, Above=3.5),
             comp('LookAtTargetController', smooth=True, damping=4.0)], children=[
             mesh('Shaft', 'Box', L.arrow, pos=(0, 0, -1.6), scale=(1.1, 1.1, 5.0)),
             mesh('Head', 'Cone', L.arrow, pos=(0, 0, 2.2), rot=(90, 0, 0), scale=(3.4, 3.0, 3.4)),
@@ -537,8 +542,8 @@ def m07(env):
     env.crate('Crate2', -560, 328, yaw=-14)
     env.drop_zone(-398, 322)
     env.finish(-442, 276)
-    return ('Medical supplies wait on the lawn to the west. Hook a crate, carry it back onto the blue drop zone on '
-            'this plaza and press DROP. Then land on the green pad.')
+    return ('Medical supplies wait on the lawn to the west, straight ahead (follow the marker). Hook a crate, carry it '
+            'back onto the blue drop zone on this plaza and press DROP. Then land on the green pad.')
 
 
 def m08(env):
@@ -575,41 +580,41 @@ def m10(env):
 
 def m11(env):
     # Far enough north of the marker that a player spraying them hovers clear of its column.
-    spots = [(146 + 17 * i, 86) for i in range(5)] + [(154 + 17 * i, 100) for i in range(4)] + [(142, 64), (218, 64)]
+    spots = [(146 + 17 * i, 86) for i in range(5)] + [(154 + 17 * i, 100) for i in range(4)] + [(218, 64)]
     env.fires(spots)
     return ('The street market is burning! Hover low just behind the flames and hold WATER to spray: the water '
-            'falls ahead of your nose. Put out all the fires.')
+            'falls ahead of your nose. Put out all ten fires.')
 
 
 def m12(env):
-    spots = [(-226 + 11 * i, 240) for i in range(10)] + [(-200, 218), (-160, 218)]
+    spots = [(-226 + 11 * i, 240) for i in range(10)]
     env.fires(spots, size=0.8)
-    return ('Fires are burning all along the street north of the plaza. Fly low along it and hold WATER to spray each fire '
-            'until it goes out. Mind the buildings on both sides.')
+    return ('Ten fires are burning along the street north of the plaza. Fly low along it and hold WATER to spray each '
+            'fire until it goes out. Mind the buildings on both sides.')
 
 
 def m13(env):
-    spots = [(650, 470), (668, 488), (688, 470), (706, 492), (660, 512), (684, 528), (708, 516), (646, 546),
-             (672, 566), (700, 552), (724, 540), (690, 590)]
+    spots = [(650, 470), (668, 488), (688, 470), (706, 492), (660, 512), (684, 528), (708, 516), (672, 566),
+             (700, 552), (724, 540)]
     env.fires(spots, size=1.2)
-    return ('A grass fire is spreading on the fields east of the city. Fly out to the smoke, hover low and hold WATER '
-            'to spray. Put out every fire before it reaches the houses.')
+    return ('A grass fire is spreading on the fields east of the city: ten fires, straight ahead. Fly out to the smoke, '
+            'hover low and hold WATER to spray. Put out every fire before it reaches the houses.')
 
 
 def m14(env):
-    spots = [(-560, -516), (-540, -508), (-520, -516), (-570, -498), (-510, -498), (-600, -470), (-585, -480),
-             (-560, -480), (-535, -480), (-510, -480), (-485, -480), (-470, -500)]
+    spots = [(-560, -516), (-540, -508), (-520, -516), (-570, -498), (-510, -498), (-585, -480), (-560, -480),
+             (-535, -480), (-510, -480), (-485, -480)]
     env.fires(spots, size=0.9)
     return ('Fire at the old depot! Flames are spreading over the plaza and into the street to the north. Hover low, '
-            'hold WATER to spray and put out every fire.')
+            'hold WATER to spray and put out all ten fires.')
 
 
 def m15(env):
     spots = [(28, -96), (44, -96), (60, -96), (76, -96), (92, -96), (28, -28), (44, -26), (76, -26), (92, -28),
-             (27, -62), (95, -62)]
+             (95, -62)]
     env.fires(spots, size=0.8)
     return ('The bank tower to the east is on fire: flames on the terrace roof all around it. Hover beside the '
-            'terrace, hold WATER to spray and put out every fire.')
+            'terrace, hold WATER to spray and put out all ten fires.')
 
 
 BUILDERS = [m01, m02, m03, m04, m05, m06, m07, m08, m09, m10, m11, m12, m13, m14, m15]

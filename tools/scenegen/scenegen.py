@@ -14,6 +14,7 @@ Output (committed, so the build never needs Python):
     assets/materials/{city,heli,fx}/   shared materials
     assets/textures/city/              street tile, plaza, park, grass, roof, facades
     assets/textures/ui/                icons, backdrops, joystick, and per-size panel sprites (gen/)
+    assets/ad/                         the shipped cross-promotion catalogue and its banners
 
 Standard library only; the output is the same byte for byte on every run. Rerun it after
 changing anything here, and commit what changed.
@@ -32,9 +33,11 @@ import missions  # noqa: E402
 import rope  # noqa: E402
 import ui_art  # noqa: E402
 import weapons  # noqa: E402
+import xpr_content  # noqa: E402
 from city import SKID_CLEARANCE, City, garage_roof  # noqa: E402
 from helis import HELIS, Heli  # noqa: E402
 from nodes import Materials, comp, mesh, obj, write_json  # noqa: E402
+import feedback  # noqa: E402
 from scenery import Scenery, prop_points  # noqa: E402
 from ui_tree import CanvasBuilder, collect_fields  # noqa: E402
 
@@ -48,6 +51,7 @@ def game_controller(fields, markers, templates, mission_files, briefings):
     f = dict(fields)
     f.update({
         'DummyHelicopters': ['/GarageObj/Dummy_%s' % h['name'] for h in HELIS],
+        'HelicopterNames': [h['name'].upper() for h in HELIS],
         'GarageObj': '/GarageObj',
         'Player_to_creat': [{'template': t} for t in templates],
         'position_to_creat': '/SpawnPoint',
@@ -70,6 +74,8 @@ def camera_rig():
         comp('AudioSource', volume=1.0)], children=[
         obj('ChaseCamera', tag='MainCamera', pos=(0, 6.5, -15.5), rot=(13, 0, 0), comps=[
             comp('Camera', field_of_view=60.0, near_clip=0.3, far_clip=2600.0, clear_color=SKY),
+            # In front of any wall between it and the helicopter, never inside one.
+            comp('ChaseCameraClearance', Margin=0.6, TargetLift=1.0),
             # Small street scenery drops out well before the buildings do.
             comp('LimitRenderDistance', RenderLimitData=[{'LayerName': 'SmallProps', 'RenderDistance': 150.0}])])])
 
@@ -166,6 +172,7 @@ def main():
     ui_art.make_joystick(root)
     city_art.make_all(root)
     ads_content.make_creatives(root)
+    xpr_content.make_catalogue(root)
 
     mats = Materials(root)
     sprites = ui_art.SpriteMaker(root)
@@ -184,6 +191,8 @@ def main():
 
     write_json(os.path.join(root, ROPE), rope.rope_template(mats))
     write_json(os.path.join(root, MISSILE_EXPLOSION), weapons.explosion_template(mats))
+    write_json(os.path.join(root, feedback.IMPACT_PUFF), feedback.impact_puff_template(mats))
+    write_json(os.path.join(root, feedback.RING_BURST), feedback.ring_burst_template(mats))
     write_json(os.path.join(root, MISSILE), weapons.missile_template(mats, MISSILE_EXPLOSION))
 
     extra, layers = fragments(root)
@@ -204,6 +213,7 @@ def main():
     objects.append(garage(mats, helis))
     objects += scenery_objects
     objects += extra
+    objects.append(xpr_content.manager_object())
     objects.append(canvas)
     objects.append(ads_content.admob_manager())
     layers[str(FIRST_FREE_LAYER + len(layers))] = weapons.MISSILE_LAYER

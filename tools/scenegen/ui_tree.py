@@ -1,7 +1,9 @@
 """The game's one canvas: every screen the game controller switches, in drawing order."""
 import ads_content
 from nodes import binding, comp, obj
+from objective_hud import objective_marker
 from ui_art import icon
+from xpr_content import add_banner_slots
 from ui_kit import (CONTROLLER, GOLD, MUTED, NAVY, TEAL, WHITE, Kit, image, node, rect, rt_fields,
                     shadow_text, stretch, text)
 
@@ -44,6 +46,7 @@ class CanvasBuilder:
             self.quit_prompt(),
             ads_content.consent_screen(self.kit),
         ]
+        add_banner_slots(children)
         canvas = obj('Canvas', layer='UI', comps=[comp('Canvas', reference_resolution=[1280, 720], match=1.0)],
                      children=children)
         return canvas
@@ -154,6 +157,9 @@ class CanvasBuilder:
             shadow_text('Subtitle', rt_fields((0, 1), (108, -84), (420, 26), (0, 1)), 'Choose your helicopter', 19,
                         MUTED, 'MiddleLeft'),
             self.cash_pill('TotalCashIncarSelection', 'TotalCashIncarSelection'),
+            k.plate('HelicopterNameBack', 'pill', (0, 0.5), (204, 206), (300, 60), (0.5, 0.5), raycast=False),
+            text('HelicopterName', rect((0, 0.5), (204, 206), (300, 52), (0.5, 0.5)), 'SPARROW', 36, GOLD, wrap=False,
+                 field='HelicopterName'),
             stats,
             lock,
             k.plate('PriceBack', 'pill', (0.5, 0), (row_x, 152), (620, 52), (0.5, 0), raycast=False),
@@ -220,16 +226,18 @@ class CanvasBuilder:
             comp('SimpleTouchController', joystickArea='./Knob'),
         ], [image('Knob', rect(size=(112, 112)), 'textures/ui/joystick_knob.png')], field='STC')
         def hold(name, x, y, ic, col, label):
-            kids = [text('Hint', rect((0.5, 0), (0, 14), (100, 20)), label, 13, MUTED)] if label else []
-            return k.button(name, 'hud_btn_sq', (1, 0), (x, y), (100, 100), None, ic,
+            kids = [text('Hint', rect((0.5, 0), (0, 10), (80, 18)), label, 12, MUTED)] if label else []
+            return k.button(name, 'hud_btn_sq', (1, 0), (x, y), (80, 80), None, ic,
                             on_press=[(name, True)], on_release=[(name, False)], pivot=(0.5, 0.5),
-                            icon_size=46, icon_color=col, children=kids)
-        cols = (-88, -202, -316)
-        rows = (86, 200)
+                            icon_size=38, icon_color=col, children=kids)
+        # A compact block in the corner, so what lies ahead of and below the helicopter stays in view.
+        cols = (-66, -154, -242)
+        rows = (62, 150)
         kids = [
             image('ShadeTop', comp('RectTransform', anchor_min=[0, 1], anchor_max=[1, 1], pivot=[0.5, 1],
                                    anchored_position=[0, 5], size_delta=[40, 130]), 'textures/ui/shade_top.png',
                   '#ffffffa0'),
+            objective_marker(),
             altitude,
             missions,
             counter,
@@ -245,21 +253,21 @@ class CanvasBuilder:
             hold('LeftTurnClick', cols[2], rows[0], 'arrow_left', WHITE, 'LEFT'),
             hold('SpeedDownClick', cols[1], rows[0], 'arrow_down', TEAL, 'DOWN'),
             hold('RightTurnClick', cols[0], rows[0], 'arrow_right', WHITE, 'RIGHT'),
-            # Mission buttons, shown by the missions that use them: centred over the hold columns,
-            # midway between their top row and the minimap's foot.
-            node('FireBtn', rect((1, 0), (cols[1], 321), (120, 120), (0.5, 0.5)), [], [
-                k.button('ShootMissile', 'btn_red', (0.5, 0.5), (0, 0), (112, 112), 'FIRE', 'target', 18,
-                         on_click=click('ShootMissile'), icon_size=46, layout='stack')], active=False, field='FireBtn'),
-            node('WaterBtn', rect((1, 0), (cols[0], 321), (120, 120), (0.5, 0.5)), [], [
+            # Mission buttons, shown by the missions that use them: over the outer hold column, at
+            # the screen's edge, clear of the view ahead.
+            node('FireBtn', rect((1, 0), (cols[0], 250), (100, 100), (0.5, 0.5)), [], [
+                k.button('ShootMissile', 'btn_red', (0.5, 0.5), (0, 0), (94, 94), 'FIRE', 'target', 16,
+                         on_click=click('ShootMissile'), icon_size=38, layout='stack')], active=False, field='FireBtn'),
+            node('WaterBtn', rect((1, 0), (cols[0], 250), (100, 100), (0.5, 0.5)), [], [
                 # Sprays while held.
-                k.button('StartSprayWater', 'btn_blue', (0.5, 0.5), (0, 0), (112, 112), 'WATER', 'drop', 18,
-                         on_press=click('StartSprayWater'), on_release=click('StopSprayWater'), icon_size=46,
+                k.button('StartSprayWater', 'btn_blue', (0.5, 0.5), (0, 0), (94, 94), 'WATER', 'drop', 16,
+                         on_press=click('StartSprayWater'), on_release=click('StopSprayWater'), icon_size=38,
                          layout='stack')], active=False, field='WaterBtn'),
-            node('DropBtn', rect((1, 0), (cols[2], 321), (120, 120), (0.5, 0.5)), [], [
-                k.button('DropObject', 'btn_orange', (0.5, 0.5), (0, 0), (112, 112), 'DROP', 'box_down', 18,
-                         on_click=click('DropObject'), icon_size=46, layout='stack')], active=False, field='DropBtn'),
+            node('DropBtn', rect((1, 0), (cols[0], 250), (100, 100), (0.5, 0.5)), [], [
+                k.button('DropObject', 'btn_orange', (0.5, 0.5), (0, 0), (94, 94), 'DROP', 'box_down', 16,
+                         on_click=click('DropObject'), icon_size=38, layout='stack')], active=False, field='DropBtn'),
             # The helicopter's own gun and rockets: each spawn points them at the new helicopter's
-            # weapons, or hides them when it carries none. Keys F, G and R work the fire, gun and
+            # weapons, or hides them when it carries none. Keys F, V and R work the fire, gun and
             # rocket buttons from a keyboard while they show.
             k.button('GunBtn', 'btn_dark', (0, 0), (100, 350), (100, 100), 'GUN', 'dot', 15, icon_size=30,
                      layout='stack', active=False),
@@ -267,7 +275,7 @@ class CanvasBuilder:
                      layout='stack', active=False),
             node('WeaponKeys', rect(size=(0, 0)), [
                 comp('KeyShortcut', key='F', button='../FireBtn/ShootMissile'),
-                comp('KeyShortcut', key='G', button='../GunBtn'),
+                comp('KeyShortcut', key='V', button='../GunBtn'),
                 comp('KeyShortcut', key='R', button='../RocketBtn')]),
         ]
         return node('GamePlay', stretch(), [], kids, active=False, field='GamePlay')
@@ -280,15 +288,16 @@ class CanvasBuilder:
             resolution=512, ground_color=[0.2, 0.25, 0.31, 1], low_color=[0.55, 0.6, 0.66, 1],
             high_color=[0.97, 0.97, 0.95, 1], water_color=[0.22, 0.45, 0.75, 1], tree_color=[0.25, 0.45, 0.2, 1],
             marker_color=[1.0, 0.8, 0.1, 1])])
+        # Small enough to leave the view beside it clear.
         draw = node('MapCanvas', stretch(), [comp('Canvas')], [
-            k.plate('Back', 'hud', (0.5, 0.5), (0, 0), (220, 220), raycast=False),
+            k.plate('Back', 'hud', (0.5, 0.5), (0, 0), (176, 176), raycast=False),
             node('Map', stretch(7, 7, 7, 7), [comp('RawImage', color=WHITE, raycast_target=False)]),
             node('Marker', rect(size=(36, 36)), [comp('RawImage', color=WHITE, raycast_target=False)]),
-            k.plate('Frame', 'frame', (0.5, 0.5), (0, 0), (220, 220), raycast=False),
+            k.plate('Frame', 'frame', (0.5, 0.5), (0, 0), (176, 176), raycast=False),
             k.plate('NorthBadge', 'pill', (0.5, 1), (0, 12), (34, 26), raycast=False, children=[
                 text('N', rect(size=(34, 26)), 'N', 16, GOLD)]),
         ])
-        return node('MiniMap', rect((1, 1), (-24, -108), (220, 220), (1, 1)), [], [tracker, draw], field='MiniMap')
+        return node('MiniMap', rect((1, 1), (-24, -108), (176, 176), (1, 1)), [], [tracker, draw], field='MiniMap')
 
     # Missions list.
     def missions_list(self):
@@ -357,25 +366,35 @@ class CanvasBuilder:
             kids.append(text('Note', rect(pos=(0, -36), size=(540, 28)), 'Fly back into the marker to try again', 19,
                              MUTED))
         kids += [
-            k.button('Home', 'btn_grey', (0.5, 0.5), (-222, -150), (80, 80), None, 'home', on_click=click('Home'),
+            k.button('Home', 'btn_grey', (0.5, 0.5), (-222, -136), (80, 80), None, 'home', on_click=click('Home'),
                      icon_size=36),
-            k.button('Restart_Mission', 'btn_blue', (0.5, 0.5), (-124, -150), (80, 80), None, 'retry',
-                     on_click=click('Restart_Mission'), icon_size=38),
-            k.button('Continue', 'btn_green', (0.5, 0.5), (96, -150), (300, 86), 'CONTINUE', 'play', 32,
+            # It flies on as CONTINUE does; the caption says so.
+            k.button('Restart_Mission', 'btn_blue', (0.5, 0.5), (-124, -136), (80, 80), None, 'retry',
+                     on_click=click('Restart_Mission'), icon_size=38, caption='FLY ON'),
+            k.button('Continue', 'btn_green', (0.5, 0.5), (96, -136), (300, 86), 'CONTINUE', 'play', 32,
                      on_click=click('Continue'), icon_size=34),
         ]
         return node(name, stretch(), [], kids, active=False, field=name)
 
     def crash_prompt(self):
+        # A bar along the bottom edge, clear of the centred outcome card: after a crash in a
+        # mission both are up at once and each one's buttons stay in reach. Its shade covers only
+        # the foot of the screen and lets clicks through.
         k = self.kit
-        kids = [k.dim(alpha=0.45), self.card('Card', 'panel_red', (560, 330)),
-                image('Warning', rect(pos=(0, 92), size=(84, 84)), icon('warning'), '#ff9a8a'),
-                shadow_text('Title', rt_fields(pos=(0, 22), size=(500, 56)), 'CRASHED!', 44, WHITE),
-                text('Message', rect(pos=(0, -24), size=(500, 28)), 'Your helicopter went down.', 21, MUTED),
-                k.button('Home', 'btn_grey', (0.5, 0.5), (-160, -112), (80, 80), None, 'home', on_click=click('Home'),
-                         icon_size=36),
-                k.button('resapwn', 'btn_orange', (0.5, 0.5), (60, -112), (290, 84), 'RESPAWN', 'retry', 32,
-                         on_click=click('resapwn'), icon_size=34)]
+        at = lambda x, y: (x, 70 + y)  # the bar's centre is 70 above the bottom edge
+        kids = [image('Dim', comp('RectTransform', anchor_min=[0, 0], anchor_max=[1, 0], pivot=[0.5, 0],
+                                  anchored_position=[0, 0], size_delta=[0, 150]), None, [0.02, 0.05, 0.1, 0.35],
+                      raycast=False),
+                k.plate('Card', 'panel_red', (0.5, 0), (0, 12), (640, 116), pivot=(0.5, 0)),
+                image('Warning', rect((0.5, 0), at(-268, 0), (56, 56)), icon('warning'), '#ff9a8a'),
+                shadow_text('Title', rt_fields((0.5, 0), at(-110, 20), (220, 44), (0.5, 0.5)), 'CRASHED!', 34, WHITE,
+                            'MiddleLeft'),
+                text('Message', rect((0.5, 0), at(-100, -22), (250, 26), (0.5, 0.5)), 'Your helicopter went down.',
+                     16, MUTED, 'MiddleLeft', False),
+                k.button('Home', 'btn_grey', (0.5, 0), at(64, 0), (72, 72), None, 'home', on_click=click('Home'),
+                         pivot=(0.5, 0.5), icon_size=32),
+                k.button('resapwn', 'btn_orange', (0.5, 0), at(212, 0), (196, 76), 'RESPAWN', 'retry', 26,
+                         on_click=click('resapwn'), pivot=(0.5, 0.5), icon_size=28)]
         return node('RespawnAfterCrash', stretch(), [], kids, active=False, field='RespawnAfterCrash')
 
     def rate_popup(self):

@@ -10,6 +10,8 @@ templates/missile_explosion.json):
 from nodes import comp, mesh, obj
 
 GLOW = 'textures/ui/icons/glow.png'
+# Where a gun or rocket shot lands (the template is feedback.impact_puff_template).
+IMPACT_PUFF = 'templates/impact_puff.json'
 # The missile's explosion is created this far above the point of impact; its fire and smoke are
 # set this far below their root, so the blast shows where the missile struck.
 EXPLOSION_RAISE = 15.0
@@ -75,6 +77,7 @@ def missile_template(mats, explosion_file):
         comp('CapsuleCollider', radius=0.2, height=2.6, direction='Z'),
         comp('MissileShoot', Explosion={'template': explosion_file}),
         comp('DestroyAfter', seconds=20.0),
+        comp('AudioSource', clip='rocket_launch', volume=0.8, pitch=0.8, play_on_awake=True),
     ], children=[obj('Model', children=model), trail, exhaust])
     return {'template': root}
 
@@ -106,14 +109,26 @@ def explosion_template(mats):
                gravity_modifier=1.0, shape_radius=0.5),
         _burst('Flash', 8, hot, 31, start_speed=1.0, start_lifetime=0.15, start_size=11.0, shape_radius=0.6),
     ]
-    root = obj('MissileExplosion', comps=[comp('DestroyAfter', seconds=3.6)], children=[
+    root = obj('MissileExplosion', comps=[comp('DestroyAfter', seconds=3.6),
+                                          comp('AudioSource', clip='HeliCrash', volume=0.45, pitch=1.2,
+                                               play_on_awake=True)], children=[
         obj('Blast', pos=(0, BLAST_LIFT - EXPLOSION_RAISE, 0), children=layers)])
     return {'template': root}
 
 
-def _pivot(name, pos, clip, volume, flash_mat, flash_size):
-    """A muzzle: where a shot's ray starts (along +Z), its sound and its one-particle flash."""
-    return obj(name, pos=pos, comps=[
+def tracer(mats, size):
+    """A shot's streak: one fast, bright particle along the muzzle's +Z."""
+    mat = _glow(mats, 'tracer', [1.0, 0.85, 0.45, 1.0])
+    return obj('Tracer', comps=[
+        comp('ParticleSystem', play_on_awake=False, rate_over_time=0.0, start_speed=220.0, start_lifetime=0.35,
+             start_size=size, start_color=[1, 1, 1, 1], shape='Cone', shape_angle=0.5, shape_radius=0.02,
+             max_particles=8, material=mat, random_seed=42)])
+
+
+def _pivot(name, pos, clip, volume, flash_mat, flash_size, mats):
+    """A muzzle: where a shot's ray starts (along +Z), its sound, its one-particle flash and its
+    tracer."""
+    return obj(name, pos=pos, children=[tracer(mats, 0.25 * flash_size)], comps=[
         comp('AudioSource', clip=clip, volume=volume, pitch=1.0, play_on_awake=False),
         comp('ParticleSystem', play_on_awake=False, rate_over_time=0.0, start_speed=2.0, start_lifetime=0.1,
              start_size=flash_size, start_color=[1, 1, 1, 1], world_space=False, shape='Cone', shape_angle=5.0,
@@ -162,11 +177,11 @@ def heli_weapons(heli, g):
     right = v(px, py, 0.1 + half + 0.1)
     left = v(-px, py, 0.1 + half + 0.1)
     pivots = [
-        _pivot('Gun', muzzle, 'gun_shot', 0.7, flash, 1.8 * k),
-        _pivot('RocketRight', right, 'rocket_launch', 0.9, rocket_flash, 3.0 * k),
-        _pivot('RocketLeft', left, 'rocket_launch', 0.9, rocket_flash, 3.0 * k),
+        _pivot('Gun', muzzle, 'gun_shot', 0.7, flash, 1.8 * k, mats),
+        _pivot('RocketRight', right, 'rocket_launch', 0.9, rocket_flash, 3.0 * k, mats),
+        _pivot('RocketLeft', left, 'rocket_launch', 0.9, rocket_flash, 3.0 * k, mats),
     ]
     return [obj('Weapons', comps=[
         comp('HeliWeapons', WeaponsPivot=['./Gun', './RocketRight', './RocketLeft'], Rockets=16, Bullets=400,
-             RocketReloadTime=0.45, BulletReloadTime=0.1)],
+             RocketReloadTime=0.45, BulletReloadTime=0.1, ImpactPuff={'template': IMPACT_PUFF})],
         children=pivots + [obj('Model', children=gun_parts + mount)])]

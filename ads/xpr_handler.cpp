@@ -1,0 +1,72 @@
+#include "ads/xpr_handler.h"
+
+#include "ads/xpr_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/services/url_opener.h"
+#include "engine/ui/raw_image.h"
+
+namespace sky::ads {
+namespace {
+// 255 on the 0-to-1 colour scale saturates to 1.
+constexpr Color clear_white{1, 1, 1, 0};
+constexpr Color opaque_white{1, 1, 1, 1};
+}  // namespace
+
+SKY_REGISTER_COMPONENT(XPR_Handler)
+
+void XPR_Handler::declare(TypeBuilder<XPR_Handler>& t) {
+    t.field("bannerID", &XPR_Handler::bannerID);
+    t.field("backscreen_ad", &XPR_Handler::backscreen_ad);
+    t.field("textureSet", &XPR_Handler::textureSet);
+    t.field("LastUpdated", &XPR_Handler::LastUpdated);
+    t.method("LoadTexture", &XPR_Handler::LoadTexture);
+    t.method("FncBtnPress", &XPR_Handler::FncBtnPress);
+}
+
+void XPR_Handler::awake() {
+    TextureXpr = game_object().get_component<RawImage>();
+    if (!textureSet && TextureXpr) TextureXpr->color = clear_white;
+}
+
+void XPR_Handler::start() {
+    if (!textureSet) LoadTexture();
+}
+
+bool XPR_Handler::set_ready() const {
+    XPR_Manager* m = XPR_Manager::Instance;
+    return m && (backscreen_ad ? m->Backscreen_XPRReady() : m->Main_XPRReady());
+}
+
+void XPR_Handler::LoadTexture() {
+    XPR_Manager* m = XPR_Manager::Instance;
+    if (!set_ready()) return;
+    if (!m->HasAdTexture(bannerID, backscreen_ad)) return;  // nothing to show at this number
+    if (!m->GetAdTexture(bannerID, backscreen_ad)) return;
+    if (TextureXpr) {
+        TextureXpr->set_texture(m->GetAdTexture(bannerID, backscreen_ad));
+        TextureXpr->color = opaque_white;
+    }
+    textureSet = true;
+}
+
+void XPR_Handler::update() {
+    if (!textureSet) LoadTexture();
+    XPR_Manager* m = XPR_Manager::Instance;
+    if (!m) return;
+    float updated = backscreen_ad ? m->BackscreenLastUpdated() : m->MainLastUpdated();
+    if (updated >= LastUpdated) {
+        LastUpdated = static_cast<float>(engine().time().unscaled_time());
+        textureSet = false;
+    }
+}
+
+void XPR_Handler::FncBtnPress() {
+    Log::info(game_object().name() + ": I am clicked.");
+    if (!set_ready()) return;
+    std::string link = XPR_Manager::Instance->GetAdURL(bannerID, backscreen_ad);
+    if (!link.empty()) open_url(link);  // http, https and market:// only; anything else is logged and dropped
+}
+
+}  // namespace sky::ads

@@ -1,0 +1,112 @@
+#include "game/objective_marker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/canvas_handler.h"
+#include "helicopter/helicopter_controller.h"
+#include "missions/mission_objective.h"
+
+namespace sky::game {
+
+SKY_REGISTER_COMPONENT(ObjectiveMarker)
+
+void ObjectiveMarker::declare(TypeBuilder<ObjectiveMarker>& t) {
+    t.field("Marker", &ObjectiveMarker::Marker);
+    t.field("MarkerDistance", &ObjectiveMarker::MarkerDistance);
+    t.field("EdgeArrow", &ObjectiveMarker::EdgeArrow);
+    t.field("Arrows", &ObjectiveMarker::Arrows);
+    t.field("EdgeDistance", &ObjectiveMarker::EdgeDistance);
+    t.field("AimMark", &ObjectiveMarker::AimMark);
+    t.field("EdgeMargin", &ObjectiveMarker::EdgeMargin);
+    t.field("AimDistance", &ObjectiveMarker::AimDistance);
+    t.field("TargetLift", &ObjectiveMarker::TargetLift);
+}
+
+bool edge_point(Vec3 screen, Vec2 size, float margin, Vec2& at, int& head) {
+    const Vec2 half = size * 0.5f;
+    const bool inside = screen.z > 0 && screen.x >= margin && screen.x <= size.x - margin && screen.y >= margin &&
+                        screen.y <= size.y - margin;
+    if (inside) return false;
+    Vec2 d(screen.x - half.x, screen.y - half.y);
+    // Behind the camera the projection mirrors through the centre.
+    if (screen.z <= 0) d = -d;
+    if (glm::length(d) < 1e-3f) d = Vec2(0, size.y);  // straight behind: point down, toward the tail
+    const Vec2 room(std::max(1.0f, half.x - margin), std::max(1.0f, half.y - margin));
+    const float t = std::min(d.x != 0 ? room.x / std::abs(d.x) : 1e9f, d.y != 0 ? room.y / std::abs(d.y) : 1e9f);
+    at = half + d * t;
+    // Screen Y grows downward: a negative d.y is up.
+    if (std::abs(d.x) / room.x >= std::abs(d.y) / room.y) head = d.x > 0 ? 0 : 2;
+    else head = d.y < 0 ? 1 : 3;
+    return true;
+}
+
+namespace {
+void show(const Ref<GameObject>& o, bool on) {
+    if (o && o->active_self() != on) o->set_active(on);
+}
+std::string metres(float d) { return std::to_string(static_cast<long>(std::lround(d))) + " m"; }
+}  // namespace
+
+void ObjectiveMarker::place(GameObject& element, Vec2 canvas_point) {
+    if (auto* rt = element.get_component<RectTransform>()) rt->anchored_position = canvas_point;
+}
+
+void ObjectiveMarker::late_update() {
+    canvas_handler* ch = canvas_handler::instance;
+    Camera* camera = Camera::main(engine());
+    auto* objective = ch && ch->CurrentMission && canvas_handler::mission_continue
+                          ? ch->CurrentMission->get_component_in_children<missions::MissionObjective>()
+                          : nullptr;
+    const Vec2 window = engine().pointers().window_size;
+    auto* own = game_object().get_component<RectTransform>();
+    const float canvas_width = own ? own->rect().size().x : 0;
+    if (!ch || !ch->Player || !camera || window.x <= 0 || canvas_width <= 0) {
+        show(Marker, false), show(EdgeArrow, false), show(AimMark, false);
+        return;
+    }
+    const float scale = window.x / canvas_width;  // pixels per canvas unit
+    auto to_canvas = [&](Vec2 px) { return Vec2(px.x / scale, (window.y - px.y) / scale); };
+    const Vec3 from = ch->Player->transform().position();
+
+    GameObject* target = objective ? objective->target(from) : nullptr;
+    if (!target) {
+        show(Marker, false), show(EdgeArrow, false);
+    } else {
+        const Vec3 p = target->transform().position() + Vec3(0, TargetLift, 0);
+        const Vec3 screen = camera->world_to_screen_point(p, window);
+        const std::string distance = metres(glm::length(p - from));
+        Vec2 at;
+        int head = 0;
+        if (edge_point(screen, window, EdgeMargin * scale, at, head)) {
+            show(Marker, false);
+            show(EdgeArrow, true);
+            if (EdgeArrow) place(*EdgeArrow, to_canvas(at));
+            for (std::size_t i = 0; i < Arrows.size(); ++i) show(Arrows[i], static_cast<int>(i) == head);
+            if (EdgeDistance) EdgeDistance->set_text(distance);
+        } else {
+            show(EdgeArrow, false);
+            show(Marker, true);
+            if (Marker) place(*Marker, to_canvas(Vec2(screen.x, screen.y)));
+            if (MarkerDistance) MarkerDistance->set_text(distance);
+        }
+    }
+
+    // Missiles leave the missile spot along its forward direction.
+    const HelicopterController* hc = ch->helicopterController.get();
+    const bool aiming = showing(ch->FireBtn) && hc && hc->MissileSpot;
+    show(AimMark, aiming);
+    if (aiming) {
+        const Transform& spot = hc->MissileSpot->transform();
+        const Vec3 screen = camera->world_to_screen_point(spot.position() + spot.forward() * AimDistance, window);
+        if (screen.z > 0) place(*AimMark, to_canvas(Vec2(screen.x, screen.y)));
+        else show(AimMark, false);
+    }
+}
+
+}  // namespace sky::game

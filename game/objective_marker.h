@@ -1,0 +1,42 @@
+#pragma once
+// The HUD's pointer to the running mission's next objective (the next ring, the AI helicopter,
+// a crate, the drop zone, the pad, the nearest fire): a marker with the distance where it is on
+// screen, an arrow with the distance at the screen's edge when it is not. In combat an aim mark
+// shows where a missile would go.
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/reflect/type_builder.h"
+
+namespace sky {
+class Text;
+}
+
+namespace sky::game {
+
+class ObjectiveMarker : public Component {
+    SKY_COMPONENT(ObjectiveMarker)
+public:
+    Ref<GameObject> Marker;                // placed over the objective
+    Ref<Text> MarkerDistance;
+    Ref<GameObject> EdgeArrow;             // placed on the screen's edge toward the objective
+    std::vector<Ref<GameObject>> Arrows;   // the edge arrow's heads: right, up, left, down
+    Ref<Text> EdgeDistance;
+    Ref<GameObject> AimMark;               // shown while the fire button is
+    float EdgeMargin = 64;                 // canvas units kept between the arrow and the edge
+    float AimDistance = 120;               // metres ahead of the missile spot
+    float TargetLift = 2;                  // aim the marker this far above the objective's origin
+
+    void late_update() override;
+    static void declare(TypeBuilder<ObjectiveMarker>& t);
+
+private:
+    void place(GameObject& element, Vec2 canvas_point);
+};
+
+// Where an edge arrow stands for an objective at `screen` (window pixels, origin top left; z < 0
+// behind the camera) in a window of `size` pixels, `margin` pixels in from the edge; and which of
+// the four heads (0 right, 1 up, 2 left, 3 down) points at it. On-screen points return false.
+bool edge_point(Vec3 screen, Vec2 size, float margin, Vec2& at, int& head);
+
+}  // namespace sky::game

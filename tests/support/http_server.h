@@ -1,0 +1,57 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests: started by the test, stopped when it goes.
+// Each path answers as set with route(); every other path is a 404. Answers can be slow, stall
+// until the server stops, or drop the connection half way.
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sky::test {
+
+struct HttpAnswer {
+    enum class Mode { Normal, Stall, Drop };
+    int status = 200;
+    std::string body;
+    std::string content_type = "application/octet-stream";
+    Mode mode = Mode::Normal;
+    std::chrono::milliseconds delay{0};  // before answering (Normal and Drop)
+};
+
+class HttpServer {
+public:
+    HttpServer();
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // path without the query ("/ad/1.json").
+    void route(const std::string& path, HttpAnswer answer);
+    std::string url(const std::string& path_and_query) const;
+    int port() const { return port_; }
+    // The targets requested so far (path and query), in order.
+    std::vector<std::string> requests() const;
+    int count(const std::string& path_and_query) const;
+
+    // A port on 127.0.0.1 with nobody listening (a refused connection).
+    static int closed_port();
+
+private:
+    void serve();
+    void handle(int fd);
+    bool wait_or_stop(std::chrono::milliseconds d) const;
+
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::map<std::string, HttpAnswer> routes_;
+    std::vector<std::string> requests_;
+    std::vector<std::thread> workers_;
+    std::thread acceptor_;
+};
+
+}  // namespace sky::test

@@ -1,0 +1,44 @@
+"""The HUD's objective marker: a ring with the distance over the mission's next objective, an
+arrow with the distance at the screen's edge when the objective is out of view, and the aim mark
+of the combat missions. The ObjectiveMarker component places them every frame in canvas units
+from the bottom-left corner, so each element is anchored there."""
+from nodes import comp
+from ui_art import icon
+from ui_kit import GOLD, WHITE, image, node, rect, stretch, text
+
+SHADOW = '#00000099'
+
+
+def _at_corner(size):
+    return rect((0, 0), (0, 0), size, (0.5, 0.5))
+
+
+def _distance(name, pos):
+    # A shadowed label, readable over sky and street alike.
+    return node(name + 'Back', rect(pos=pos, size=(96, 26)), [], [
+        text('Shadow', rect(pos=(1.5, -1.5), size=(96, 26)), '', 19, SHADOW, wrap=False),
+        text(name, rect(size=(96, 26)), '', 19, WHITE, wrap=False)])
+
+
+def objective_marker():
+    marker = node('Marker', _at_corner((56, 56)), [], [
+        image('Glow', rect(size=(64, 64)), icon('glow'), '#ffd24a55'),
+        image('Ring', rect(size=(44, 44)), icon('ring'), GOLD),
+        image('Pointer', rect(pos=(0, 34), size=(26, 26)), icon('chev_down'), GOLD),
+        _distance('MarkerDistance', (0, -40)),
+    ], active=False)
+    heads = [('ArrowRight', 'arrow_right', (0, 0)), ('ArrowUp', 'arrow_up', (0, 0)),
+             ('ArrowLeft', 'arrow_left', (0, 0)), ('ArrowDown', 'arrow_down', (0, 0))]
+    edge = node('EdgeArrow', _at_corner((72, 72)), [], [
+        image('Back', rect(size=(72, 72)), icon('glow'), '#00000066')] + [
+        image(name, rect(pos=pos, size=(46, 46)), icon(ic), GOLD, active=False) for name, ic, pos in heads] + [
+        _distance('EdgeDistance', (0, -48)),
+    ], active=False)
+    aim = node('AimMark', _at_corner((54, 54)), [], [
+        image('Shadow', rect(pos=(1.5, -1.5), size=(50, 50)), icon('target'), SHADOW),
+        image('Mark', rect(size=(50, 50)), icon('target'), '#ff6a5a')], active=False)
+    return node('ObjectiveMarker', stretch(), [comp(
+        'ObjectiveMarker', Marker='./Marker', MarkerDistance='./Marker/MarkerDistanceBack/MarkerDistance',
+        EdgeArrow='./EdgeArrow', Arrows=['./EdgeArrow/' + name for name, _, _ in heads],
+        EdgeDistance='./EdgeArrow/EdgeDistanceBack/EdgeDistance', AimMark='./AimMark', EdgeMargin=130.0,
+        AimDistance=120.0, TargetLift=2.0)], [marker, edge, aim])
