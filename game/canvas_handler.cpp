@@ -7,6 +7,7 @@
 #include "engine/services/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/optional_components.h"
 #include "game/stored_keys.h"
 #include "helicopter/helicopter_controller.h"
 #include "helicopter/simple_touch_controller.h"
@@ -239,10 +240,17 @@ void canvas_handler::start() {
 }
 
 void canvas_handler::update() {
-    if (engine().keyboard().back_went_down()) BackKey();
+    if (engine().keyboard().back_went_down() && !consent_screen_up()) BackKey();
     ShortcutKeys();
     if (Player) CalculateAltitude();
     if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
+}
+
+// The consent screen covers the menu until it is answered; the back key must not open the quit
+// prompt underneath it.
+bool canvas_handler::consent_screen_up() {
+    const Component* consent = find_component_by_type(engine(), "AdsPersonlize");
+    return consent && consent->game_object().active_in_hierarchy();
 }
 
 void canvas_handler::on_destroy() {

@@ -139,6 +139,7 @@ public:
     void BackKey();
     // The desktop keys of the pause and sound buttons; called every frame.
     void ShortcutKeys();
+    bool consent_screen_up();
 
     // Garage.
     void GoToGarage();

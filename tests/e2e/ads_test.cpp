@@ -192,6 +192,16 @@ TEST_F(AdsRun, TheConsentScreenCoversTheMenuUntilAnswered) {
     EXPECT_NE(r.err.find("covered"), std::string::npos) << r.err;
 }
 
+TEST_F(AdsRun, TheBackKeyOpensNothingUnderTheConsentScreen) {
+    write_file(dir / "s.txt", "0.3 tap Escape\n0.6 click AdsPersonlize/Continue\n0.9 state answered.json\n1.0 quit\n");
+    ProgramResult r = run_program(skyhaul_binary(),
+                                  {"--headless", "--data-dir", (dir / "data").string(), "--script", "s.txt"}, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json answered = report("answered.json");
+    ASSERT_NE(showing(answered, "/MainMenuPanel"), nullptr);
+    EXPECT_EQ(showing(answered, "/Quit_Panel"), nullptr) << "no quit prompt waiting under the answered consent screen";
+}
+
 TEST_F(AdsRun, FlightsStartWithNoBannerToHide) {
     ProgramResult r = run(menu_to_free_flight + "4.5 quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
