@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/input/gamepad.h"
+
 namespace sky::app {
 namespace {
 
@@ -23,6 +25,9 @@ constexpr VerbSpec verbs[] = {
     {"drag", Verb::Drag, 3, 3, false},        {"drag_end", Verb::DragEnd, 1, 1, false},
     {"watch", Verb::Watch, 1, -1, false},     {"state", Verb::State, 1, 1, true},
     {"screenshot", Verb::Screenshot, 1, 1, true}, {"quit", Verb::Quit, 0, 0, false},
+    {"pad_plug", Verb::PadPlug, 0, 1, true},  {"pad_unplug", Verb::PadUnplug, 0, 0, false},
+    {"pad_down", Verb::PadDown, 1, 1, false}, {"pad_up", Verb::PadUp, 1, 1, false},
+    {"pad_tap", Verb::PadTap, 1, 1, false},   {"pad_axis", Verb::PadAxis, 2, 2, false},
 };
 
 // Splits on spaces; "double quotes" keep spaces. False on an unclosed quote.
@@ -123,6 +128,15 @@ ParsedScript parse_script(const std::string& text) {
             double x = 0, y = 0;
             if (!parse_number(cmd.args[1], x) || !parse_number(cmd.args[2], y))
                 return fail("'drag' wants PATH X Y with X and Y numbers");
+        }
+        if ((cmd.verb == Verb::PadDown || cmd.verb == Verb::PadUp || cmd.verb == Verb::PadTap) &&
+            !Gamepad::is_button_name(cmd.args[0]))
+            return fail("unknown controller button '" + cmd.args[0] + "' (a, b, x, y, start, back, dpup, leftshoulder, ...)");
+        if (cmd.verb == Verb::PadAxis) {
+            double v = 0;
+            if (!Gamepad::is_axis_name(cmd.args[0]))
+                return fail("unknown controller axis '" + cmd.args[0] + "' (leftx, lefty, rightx, righty, lefttrigger, righttrigger)");
+            if (!parse_number(cmd.args[1], v) || v < -1 || v > 1) return fail("'pad_axis' wants a value from -1 to 1");
         }
         out.commands.push_back(std::move(cmd));
     }

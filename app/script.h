@@ -7,6 +7,9 @@
 //                                       position X Y (0..1, 0.5 at rest), then lifted
 //   watch PATH [COMPONENT FIELD...]     report an object (and fields) in the state report
 //   state FILE, screenshot FILE, quit
+//   pad_plug [NAME], pad_unplug          a game controller plugged in or pulled out
+//   pad_down B, pad_up B, pad_tap B      a controller button by SDL's name ("a", "start", "dpup")
+//   pad_axis AXIS V                      a stick or trigger ("leftx", "righttrigger") to V (-1..1)
 // A PATH is a full path ("/Canvas/MainMenuPanel"), a bare object name or a trailing part of a
 // path ("Pause_Panel/Home"); the last two must match exactly one object. Arguments with spaces
 // may be written in double quotes.
@@ -16,7 +19,10 @@
 
 namespace sky::app {
 
-enum class Verb { KeyDown, KeyUp, Tap, Click, Press, Release, Drag, DragEnd, Watch, State, Screenshot, Quit };
+enum class Verb {
+    KeyDown, KeyUp, Tap, Click, Press, Release, Drag, DragEnd, Watch, State, Screenshot, Quit,
+    PadPlug, PadUnplug, PadDown, PadUp, PadTap, PadAxis
+};
 
 struct ScriptCommand {
     double time = 0;

@@ -133,6 +133,8 @@ public:
     void BackKey();
     // The desktop keys of the pause and sound buttons; called every frame.
     void ShortcutKeys();
+    // A game controller in flight (canvas_handler_gamepad.cpp); called every frame.
+    void GamepadInput();
 
     // Garage.
     void GoToGarage();
@@ -226,6 +228,26 @@ private:
     bool marker_position(int k, Vec3& out) const;
 
     std::vector<PressedKeyCode> commands_;  // reused every step
+
+    // The controller's presses of HUD buttons and its finger on the joystick.
+    struct PadBinding {
+        const char* input;          // a controller button, or a trigger's axis
+        const char* buttons[3];     // paths under GamePlay, the first reachable one is pressed
+    };
+    struct PadHold {
+        bool down = false;
+        Vec2 point{0, 0};
+    };
+    struct PadStick {
+        bool down = false;
+        Vec2 press_point{0, 0}, position{0, 0}, press_offset{0, 0};
+        int frames = 0;
+    };
+    static const PadBinding pad_bindings[9];
+    PadHold pad_holds_[9];
+    PadStick stick_;
+    void pad_stick(bool flying);
+    void skip_hud_focus();
 };
 
 // Shows or hides an object that may be missing from the scene.

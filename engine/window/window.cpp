@@ -49,6 +49,7 @@ bool start_video(bool offscreen, std::string& error) {
 bool display_available() { return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY")); }
 
 Window::Impl::~Impl() {
+    pads.reset();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
 }
@@ -107,6 +108,14 @@ std::shared_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         Log::info("vsync is not available here: " + sdl_error());
     if (config.offscreen || !config.vsync) SDL_GL_SetSwapInterval(0);
     impl->refresh_size();
+    if (config.gamepads) {
+        impl->pads = std::make_unique<PadDevices>();
+        std::string why;
+        if (!impl->pads->start(why)) {
+            Log::info(why);
+            impl->pads.reset();
+        }
+    }
     return std::shared_ptr<Window>(new Window(std::move(impl)));
 }
 

@@ -27,6 +27,7 @@ struct WindowConfig {
     bool offscreen = false;
     bool vsync = true;  // windows only; an offscreen surface never waits
     bool gles = false;  // ask for a GLES 3.0 context instead of desktop GL 3.3 core
+    bool gamepads = true;  // open game controllers and follow their plugging in and out
     std::string title = "Skyhaul";
 };
 

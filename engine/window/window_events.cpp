@@ -39,6 +39,7 @@ void Window::pump(Engine& engine) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (w.pads && w.pads->handle(e, engine.gamepad())) continue;
         switch (e.type) {
             case SDL_QUIT: engine.device().request_quit(); break;
             case SDL_KEYDOWN:
@@ -78,6 +79,7 @@ void Window::pump(Engine& engine) {
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // Keys let go while another window had the focus would otherwise stay held.
                     engine.keyboard().release_all();
+                    engine.gamepad().release_all();
                 }
                 break;
             default: break;

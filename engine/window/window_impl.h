@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <memory>
 
+#include "engine/window/pad_devices.h"
 #include "engine/window/window.h"
 
 namespace sky {
@@ -20,6 +22,9 @@ struct Window::Impl {
     static constexpr int finger_slots = 16;
     std::array<SDL_FingerID, finger_slots> fingers{};
     std::array<bool, finger_slots> finger_used{};
+
+    // Game controllers, for windows that take them (not the offscreen surface of scripted runs).
+    std::unique_ptr<PadDevices> pads;
 
     ~Impl();
     void refresh_size();
