@@ -21,6 +21,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/services/device.h"
+#include "engine/ui/pointer_target.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
@@ -39,6 +41,16 @@ void game_statics_section(Engine&, nlohmann::json& j) {
                               {"instance", game::canvas_handler::instance != nullptr}};
     if (game::canvas_handler::instance) statics["mission_no"] = game::canvas_handler::instance->mission_no;
     j["canvas_handler"] = statics;
+}
+
+// The game controller as the player has it: plugged in, in use, and where the menu focus is.
+void gamepad_section(Engine& engine, nlohmann::json& j) {
+    const Gamepad& pad = engine.gamepad();
+    UiFocus* focus = ui_focus(engine);
+    PointerTarget* on = focus ? focus->focused() : nullptr;
+    j["gamepad"] = {{"connected", pad.connected()},
+                    {"in_use", pad.in_use()},
+                    {"focus", on ? nlohmann::json(on->game_object().path()) : nlohmann::json()}};
 }
 
 int usage_error(const std::string& message) {
@@ -130,6 +142,8 @@ int run(int argc, char** argv) {
         wc.height = opt.window_height;
         wc.fullscreen = opt.fullscreen;
         wc.offscreen = opt.mode == RunMode::Offscreen;
+        // Scripted offscreen runs stay deterministic: a controller on the desk plays no part.
+        wc.gamepads = opt.mode == RunMode::Windowed;
         std::string why;
         window = Window::open(wc, why);
         if (!window && opt.mode == RunMode::Windowed)
@@ -159,6 +173,7 @@ int run(int argc, char** argv) {
         opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds));
     StateReport report;
     report.add_section(game_statics_section);
+    report.add_section(gamepad_section);
     ScriptPlayer player(engine, report, std::move(commands));
     long long frame = 0;
     double run_time = 0;

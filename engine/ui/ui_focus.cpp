@@ -44,15 +44,19 @@ void UiFocus::collect() {
     candidates_.clear();
     ui_.layout();
     const Vec2 window = engine_.pointers().window_size;
+    bool direct_screen_up = false;
     for (const UiElement& e : ui_.elements()) {
         PointerTarget* t = e.handler;
-        if (!t || &t->game_object() != e.object || !t->takes_focus() || !t->accepts_pointers()) continue;
-        if (skipped(*e.object)) continue;
+        if (!t || &t->game_object() != e.object || !t->accepts_pointers()) continue;
         Vec2 aim = t->aim_point();
         if (!(aim.x >= 0 && aim.y >= 0 && aim.x < window.x && aim.y < window.y)) continue;
         const UiElement* top = ui_.hit(aim);
-        if (top && top->handler == t) candidates_.push_back(t);
+        if (!top || top->handler != t) continue;
+        if (skipped(*e.object)) direct_screen_up = true;
+        else if (t->takes_focus()) candidates_.push_back(t);
     }
+    // The controller works that screen itself: no focus to get in its way.
+    if (direct_screen_up) candidates_.clear();
 }
 
 bool UiFocus::move(Vec2 direction) {
@@ -85,6 +89,24 @@ bool UiFocus::move(Vec2 direction) {
     return true;
 }
 
+// A new screen's focus starts on its biggest button, the one it is about (GARAGE, PLAY, GO);
+// between equals, on the first drawn.
+PointerTarget* UiFocus::default_focus() const {
+    PointerTarget* best = nullptr;
+    float best_area = -1;
+    for (PointerTarget* c : candidates_) {
+        const UiElement* e = own_element(ui_, *c);
+        if (!e) continue;
+        const Vec2 size = e->screen_rect.size();
+        const float area = size.x * size.y;
+        if (area > best_area + 0.5f) {
+            best = c;
+            best_area = area;
+        }
+    }
+    return best;
+}
+
 Vec2 UiFocus::stick_direction() const {
     const Gamepad& pad = engine_.gamepad();
     const float x = pad.axis("leftx"), y = pad.axis("lefty");
@@ -105,7 +127,7 @@ void UiFocus::input_phase() {
         return;
     }
     collect();
-    if (!is_candidate(focus_.get())) focus_.reset(candidates_.empty() ? nullptr : candidates_.front());
+    if (!is_candidate(focus_.get())) focus_.reset(default_focus());
 
     constexpr std::pair<const char*, Vec2> dpad[] = {
         {"dpup", {0, -1}}, {"dpdown", {0, 1}}, {"dpleft", {-1, 0}}, {"dpright", {1, 0}}};

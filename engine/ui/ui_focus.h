@@ -8,8 +8,8 @@
 // The buttons it moves between are those a pointer could reach now: showing, interactable, not
 // covered at their aim point by anything drawn over them. A screen laid over another (a prompt
 // with a dimmed backdrop, a full-screen ad) therefore takes the focus to itself, and new screens
-// need nothing of their own. Buttons under a skipped object (a flight HUD that the controller
-// works directly) never take the focus.
+// need nothing of their own. A skipped object is a screen the controller works directly (a
+// flight HUD): while any of its buttons can be reached, there is no focus at all.
 //
 // It acts only while the controller is the device in use; the focus ring is drawn over the UI.
 #include <vector>
@@ -45,6 +45,7 @@ private:
     bool skipped(const GameObject& object) const;
     bool is_candidate(const PointerTarget* t) const;
     Vec2 stick_direction() const;
+    PointerTarget* default_focus() const;
 
     Engine& engine_;
     UiSystem& ui_;
