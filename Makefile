@@ -6,7 +6,7 @@ BIN := $(BUILD_DIR)/bin/skyhaul
 # PLAY_ARGS="--offscreen --seconds 3 --screenshot shot.png" draws without a display.
 PLAY_ARGS ?=
 
-.PHONY: play test bench sanitize deps build clean
+.PHONY: play test bench sanitize deps build clean package
 
 deps:
 	@tools/install-deps
@@ -20,6 +20,12 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+# A Debian package of the release build: build-release/skyhaul_<version>_<arch>.deb.
+package: deps
+	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF >/dev/null
+	@cmake --build build-release -j$(JOBS)
+	cd build-release && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_TESTS=OFF >/dev/null

@@ -159,6 +159,7 @@ int run(int argc, char** argv) {
     config.asset_root = *assets;
     config.seed = opt.seed;
     Engine engine(config);
+    Log::info("assets from " + assets->string());
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     if (!install_systems(engine, window)) return exit_failed;
     if (!engine.load_scene_now(scene)) {
