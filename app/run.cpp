@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/asset_paths.h"
+#include "app/desktop_folders.h"
+#include "app/screenshot_key.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -136,11 +138,24 @@ int run(int argc, char** argv) {
 
     // The window comes up last, once the command line is known to be good.
     std::shared_ptr<Window> window;
+    // Only a window a person plays in remembers itself and takes F12 screenshots; headless and
+    // offscreen runs write neither.
+    const DesktopFolders folders = desktop_folders(opt.data_dir);
+    const bool desktop = opt.mode == RunMode::Windowed;
     if (opt.mode != RunMode::Headless) {
         WindowConfig wc;
         wc.width = opt.window_width;
         wc.height = opt.window_height;
         wc.fullscreen = opt.fullscreen;
+        if (std::optional<WindowPlacement> last = desktop ? load_window_placement(folders.window_file()) : std::nullopt) {
+            if (!opt.window_set) {
+                wc.width = last->width;
+                wc.height = last->height;
+                wc.x = last->x;
+                wc.y = last->y;
+            }
+            if (!opt.window_set && !opt.windowed && last->fullscreen) wc.fullscreen = true;
+        }
         wc.offscreen = opt.mode == RunMode::Offscreen;
         // Scripted offscreen runs stay deterministic: a controller on the desk plays no part.
         wc.gamepads = opt.mode == RunMode::Windowed;
@@ -162,6 +177,7 @@ int run(int argc, char** argv) {
     Log::info("assets from " + assets->string());
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     if (!install_systems(engine, window)) return exit_failed;
+    if (desktop) engine.add_system<ScreenshotKey>(engine, folders.pictures_dir);
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
@@ -195,6 +211,7 @@ int run(int argc, char** argv) {
         if (engine.device().quit_requested()) break;
     }
 
+    if (desktop && window) save_window_placement(folders.window_file(), window->placement());
     int code = 0;
     if (opt.screenshot && !write_last_frame(engine, *opt.screenshot)) {
         std::fprintf(stderr, "skyhaul: the screenshot %s was not written (see the log)\n", opt.screenshot->string().c_str());

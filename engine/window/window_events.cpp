@@ -45,6 +45,13 @@ void Window::pump(Engine& engine) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
+                // The window's own keys: F11 and Alt+Enter switch fullscreen.
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const bool alt_enter = (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                if (sym == SDLK_F11 || alt_enter) {
+                    if (e.type == SDL_KEYDOWN) w.toggle_fullscreen();
+                    break;
+                }
                 const char* name = SDL_GetKeyName(e.key.keysym.sym);
                 if (!name || !*name) break;
                 if (e.type == SDL_KEYDOWN) engine.keyboard().press(name);
@@ -74,6 +81,8 @@ void Window::pump(Engine& engine) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     w.refresh_size();
                     engine.pointers().window_size = Vec2(static_cast<float>(w.drawable_w), static_cast<float>(w.drawable_h));
+                } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+                    w.refresh_size();
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     engine.device().request_quit();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -17,6 +17,8 @@ struct Window::Impl {
     bool gles = false;
     int drawable_w = 0, drawable_h = 0;
     int window_w = 0, window_h = 0;  // in the units mouse events use
+    // The last size and place while windowed, which fullscreen leaves as they were.
+    WindowPlacement windowed;
 
     // Finger slot i is pointer id 1 + i; a lifted finger frees its slot for the next touch.
     static constexpr int finger_slots = 16;
@@ -28,6 +30,7 @@ struct Window::Impl {
 
     ~Impl();
     void refresh_size();
+    void toggle_fullscreen();
 };
 
 }  // namespace sky

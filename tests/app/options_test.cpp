@@ -25,6 +25,9 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.window_width, 800);
     EXPECT_EQ(o.window_height, 600);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.window_set);
+    EXPECT_FALSE(parse({}).options.window_set) << "the remembered window then decides";
+    EXPECT_TRUE(parse({"--windowed"}).options.windowed);
     EXPECT_EQ(parse({}).options.mode, RunMode::Windowed);
     EXPECT_EQ(parse({"--offscreen"}).options.mode, RunMode::Offscreen);
 }
@@ -44,6 +47,7 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--window", "800"}, "option --window wants WIDTHxHEIGHT"},
         {{"--scene", ""}, "option --scene needs a non-empty value"},
         {{"--headless", "--offscreen"}, "cannot be used together"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed cannot be used together"},
     };
     for (const auto& c : cases) {
         std::string error = parse(c.args).error;

@@ -1,0 +1,95 @@
+// The desktop window between runs, on a virtual display (xvfb-run): a windowed run remembers its
+// size in the config folder under --data-dir and the next run opens at it, --window wins over
+// it; F12 saves a time-stamped screenshot under --data-dir; offscreen runs write neither.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace sky::test {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* xvfb_run = "/usr/bin/xvfb-run";
+
+// Width and height from a PNG's header.
+std::pair<int, int> png_size(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    TempDir dir;
+    void SetUp() override {
+        if (!fs::exists(xvfb_run)) GTEST_SKIP() << "no xvfb-run";
+        // Windowed runs follow the real clock: room for slow frames between the key and the end.
+        write_file(dir / "shot.txt", "0.5 tap F12\n3.0 quit\n");
+        write_file(dir / "quit.txt", "0.5 quit\n");
+    }
+    ProgramResult windowed(std::vector<std::string> args, const char* script) {
+        std::vector<std::string> all = {"-a", "-s", "-screen 0 1600x1000x24", skyhaul_binary(), "--data-dir",
+                                         (dir / "data").string(), "--script", (dir / script).string()};
+        all.insert(all.end(), args.begin(), args.end());
+        // Two xvfb-run -a starting at once can pick the same display; the loser tries again.
+        ProgramResult r;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            r = run_program(xvfb_run, all, dir.path());
+            if (r.err.find("Xvfb failed to start") == std::string::npos) break;
+        }
+        return r;
+    }
+    nlohmann::json remembered() { return nlohmann::json::parse(read_file(dir / "data" / "config" / "window.json")); }
+};
+
+TEST_F(DesktopWindow, RemembersItsSizeTheCommandLineWinsAndF12SavesUnderTheDataDir) {
+    ProgramResult first = windowed({"--window", "800x450"}, "shot.txt");
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(remembered()["width"], 800);
+    EXPECT_EQ(remembered()["height"], 450);
+    EXPECT_EQ(remembered()["fullscreen"], false);
+    int shots = 0;
+    for (const auto& e : fs::directory_iterator(dir / "data" / "screenshots")) {
+        EXPECT_EQ(e.path().filename().string().rfind("skyhaul-", 0), 0u) << e.path();
+        EXPECT_EQ(png_size(e.path()), std::make_pair(800, 450));
+        ++shots;
+    }
+    EXPECT_EQ(shots, 1);
+
+    ProgramResult second = windowed({"--screenshot", "again.png"}, "quit.txt");
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(png_size(dir / "again.png"), std::make_pair(800, 450)) << "opened at the remembered size";
+
+    ProgramResult third = windowed({"--window", "1024x576", "--screenshot", "wins.png"}, "quit.txt");
+    ASSERT_EQ(third.exit_code, 0) << third.err;
+    EXPECT_EQ(png_size(dir / "wins.png"), std::make_pair(1024, 576)) << "--window wins";
+    EXPECT_EQ(remembered()["width"], 1024);
+
+    // Too small a window is made the smallest the UI is laid out for.
+    ProgramResult tiny = windowed({"--window", "320x200", "--screenshot", "tiny.png"}, "quit.txt");
+    ASSERT_EQ(tiny.exit_code, 0) << tiny.err;
+    EXPECT_EQ(png_size(dir / "tiny.png"), std::make_pair(640, 360));
+}
+
+TEST_F(DesktopWindow, OffscreenRunsRememberNothingAndSaveNoF12Shots) {
+    write_file(dir / "offscreen.txt", "0.5 tap F12\n0.7 quit\n");
+    ProgramResult r = run_program(skyhaul_binary(), {"--offscreen", "--data-dir", (dir / "data").string(), "--script",
+                                                     (dir / "offscreen.txt").string()},
+                                  dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "data" / "config"));
+    EXPECT_FALSE(fs::exists(dir / "data" / "screenshots"));
+}
+
+}  // namespace
+}  // namespace sky::test
