@@ -58,6 +58,7 @@ def add_pad_hints(canvas):
     for path, label in BADGES.items():
         _find(canvas, path).setdefault('children', []).append(_badge(label))
     stick = _find(canvas, 'GamePlay/STC')
-    stick.setdefault('children', []).append(node('PadHint', rect((0.5, 1), (0, 18), (320, 26), (0.5, 0.5)), [_hint('', STICK_NOTE)], [
-        text('Label', rect(size=(320, 26)), STICK_NOTE, 15, GOLD, wrap=False)]))
+    stick.setdefault('children', []).append(node('PadHint', rect((0.5, 1), (0, 22), (300, 30), (0.5, 0.5)), [
+        comp('Image', color='#101820d8', raycast_target=False), _hint('', STICK_NOTE)], [
+        text('Label', rect(size=(300, 30)), STICK_NOTE, 16, GOLD, wrap=False)]))
     return canvas
