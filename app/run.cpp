@@ -8,7 +8,7 @@
 
 #include "app/asset_paths.h"
 #include "app/desktop_folders.h"
-#include "app/screenshot_key.h"
+#include "app/desktop_keys.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -177,7 +177,7 @@ int run(int argc, char** argv) {
     Log::info("assets from " + assets->string());
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     if (!install_systems(engine, window)) return exit_failed;
-    if (desktop) engine.add_system<ScreenshotKey>(engine, folders.pictures_dir);
+    if (desktop) engine.add_system<DesktopKeys>(engine, window, folders.pictures_dir);
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;

@@ -11,8 +11,7 @@
 // Each input phase pumps the window's events: keys to the keyboard by SDL's key names, the
 // mouse (id 0) and each finger (id 1 + its slot) to the pointer queue in window pixels, a close
 // to a quit request, a resize to the pointer queue's window size, game controllers to the
-// engine's Gamepad. F11 and Alt+Enter switch between the window and fullscreen. A window can be
-// made as small as min_window_width x min_window_height.
+// engine's Gamepad. A window can be made as small as min_window_width x min_window_height.
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +61,6 @@ public:
     void pump(Engine& engine);
 
     bool offscreen() const;
-    // F11 and Alt+Enter do this too.
     void set_fullscreen(bool on);
     bool fullscreen() const;
     WindowPlacement placement() const;

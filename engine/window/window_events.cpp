@@ -45,13 +45,6 @@ void Window::pump(Engine& engine) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
-                // The window's own keys: F11 and Alt+Enter switch fullscreen.
-                const SDL_Keycode sym = e.key.keysym.sym;
-                const bool alt_enter = (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
-                if (sym == SDLK_F11 || alt_enter) {
-                    if (e.type == SDL_KEYDOWN) w.toggle_fullscreen();
-                    break;
-                }
                 const char* name = SDL_GetKeyName(e.key.keysym.sym);
                 if (!name || !*name) break;
                 if (e.type == SDL_KEYDOWN) engine.keyboard().press(name);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/screenshot_key.h"
+#include "app/desktop_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::app {

@@ -1,6 +1,7 @@
 // The desktop window between runs, on a virtual display (xvfb-run): a windowed run remembers its
 // size in the config folder under --data-dir and the next run opens at it, --window wins over
-// it; F12 saves a time-stamped screenshot under --data-dir; offscreen runs write neither.
+// it; F11 goes fullscreen and the next run opens so, unless --windowed; F12 saves a time-stamped
+// screenshot under --data-dir; offscreen runs write neither.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,7 @@ protected:
     nlohmann::json remembered() { return nlohmann::json::parse(read_file(dir / "data" / "config" / "window.json")); }
 };
 
-TEST_F(DesktopWindow, RemembersItsSizeTheCommandLineWinsAndF12SavesUnderTheDataDir) {
+TEST_F(DesktopWindow, RemembersItsSizeAndFullscreenTheCommandLineWinsAndF12SavesUnderTheDataDir) {
     ProgramResult first = windowed({"--window", "800x450"}, "shot.txt");
     ASSERT_EQ(first.exit_code, 0) << first.err;
     EXPECT_EQ(remembered()["width"], 800);
@@ -74,6 +75,21 @@ TEST_F(DesktopWindow, RemembersItsSizeTheCommandLineWinsAndF12SavesUnderTheDataD
     ASSERT_EQ(third.exit_code, 0) << third.err;
     EXPECT_EQ(png_size(dir / "wins.png"), std::make_pair(1024, 576)) << "--window wins";
     EXPECT_EQ(remembered()["width"], 1024);
+
+    // F11 fills the virtual screen; the next run comes back fullscreen, --windowed brings back
+    // the window as it was.
+    write_file(dir / "f11.txt", "0.5 tap F11\n3.0 quit\n");
+    ProgramResult f11 = windowed({}, "f11.txt");
+    ASSERT_EQ(f11.exit_code, 0) << f11.err;
+    EXPECT_EQ(remembered()["fullscreen"], true);
+    EXPECT_EQ(remembered()["width"], 1024) << "the windowed size is kept for later";
+    ProgramResult full = windowed({"--screenshot", "full.png"}, "quit.txt");
+    ASSERT_EQ(full.exit_code, 0) << full.err;
+    EXPECT_EQ(png_size(dir / "full.png"), std::make_pair(1600, 1000));
+    ProgramResult back = windowed({"--windowed", "--screenshot", "back.png"}, "quit.txt");
+    ASSERT_EQ(back.exit_code, 0) << back.err;
+    EXPECT_EQ(png_size(dir / "back.png"), std::make_pair(1024, 576));
+    EXPECT_EQ(remembered()["fullscreen"], false);
 
     // Too small a window is made the smallest the UI is laid out for.
     ProgramResult tiny = windowed({"--window", "320x200", "--screenshot", "tiny.png"}, "quit.txt");

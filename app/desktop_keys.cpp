@@ -1,4 +1,4 @@
-#include "app/screenshot_key.h"
+#include "app/desktop_keys.h"
 
 #include <ctime>
 
@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/window/window.h"
 
 namespace sky::app {
 
@@ -25,12 +26,16 @@ std::filesystem::path screenshot_name(const std::filesystem::path& folder) {
     return file;
 }
 
-void ScreenshotKey::input_phase() {
+void DesktopKeys::input_phase() {
     if (note_ && note_left_ > 0) {
         note_left_ -= engine_.time().unscaled_delta_time();
         if (note_left_ <= 0) note_->set_active(false);
     }
-    if (!engine_.keyboard().went_down("F12")) return;
+    const Keyboard& keys = engine_.keyboard();
+    const bool alt = keys.held("Left Alt") || keys.held("Right Alt");
+    if (window_ && (keys.went_down("F11") || (alt && (keys.went_down("Return") || keys.went_down("Keypad Enter")))))
+        window_->set_fullscreen(!window_->fullscreen());
+    if (!keys.went_down("F12")) return;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const std::filesystem::path file = screenshot_name(folder_);
@@ -43,7 +48,7 @@ void ScreenshotKey::input_phase() {
 }
 
 // A canvas of its own over everything, kept across scene loads.
-void ScreenshotKey::show_note(const std::string& message) {
+void DesktopKeys::show_note(const std::string& message) {
     if (!note_) {
         GameObject& root = engine_.create_object("ScreenshotNote");
         root.set_keep_across_loads(true);
