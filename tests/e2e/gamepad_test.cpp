@@ -108,3 +108,55 @@ TEST_F(GamepadRun, StartPausesAndResumesAndScriptsRefuseAPadThatIsNotThere) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// In flight, sample by sample: the left stick is a finger on the joystick (nothing inside its
+// rest, the deflection beyond), a trigger and a shoulder hold the HUD's UP and LEFT buttons,
+// A does nothing while no mission button shows, and pausing lets go of what was held.
+TEST_F(GamepadRun, InFlightTheControllerWorksTheJoystickAndTheHoldButtons) {
+    ProgramResult result = run(
+        "0 watch /GameController canvas_handler speedUpkey LeftTurnKey\n"
+        "0 watch STC SimpleTouchController movementVector touchPresent\n"
+        "0.5 click MainMenuPanel/GoToGarage\n"
+        "1.0 click VehicleSelectionPanel/Play\n"
+        "4.5 pad_plug\n"
+        "4.6 pad_axis leftx 0.1\n"
+        "4.8 state rest.json\n"
+        "4.9 pad_axis leftx 0.5\n"
+        "5.0 pad_axis lefty -1\n"
+        "5.2 state pushed.json\n"
+        "5.3 pad_axis leftx 0\n"
+        "5.3 pad_axis lefty 0\n"
+        "5.3 pad_axis righttrigger 0.9\n"
+        "5.3 pad_down leftshoulder\n"
+        "5.3 pad_down a\n"
+        "5.5 state held.json\n"
+        "5.6 pad_tap start\n"
+        "5.8 state paused.json\n"
+        "5.9 quit\n");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    auto stick = [](const json& r) { return watched(r, "/Canvas/GamePlay/STC")["fields"]["SimpleTouchController"]; };
+
+    json rest = report("rest.json");
+    EXPECT_EQ(stick(rest)["touchPresent"], false) << "a stick resting off centre is no finger";
+    json pushed = report("pushed.json");
+    EXPECT_EQ(stick(pushed)["touchPresent"], true);
+    EXPECT_NEAR(stick(pushed)["movementVector"][0].get<double>(), 0.5, 0.05) << "right, as far as the stick";
+    EXPECT_NEAR(stick(pushed)["movementVector"][1].get<double>(), 1.0, 0.05) << "full forward";
+
+    json held = report("held.json");
+    EXPECT_EQ(stick(held)["touchPresent"], false) << "back at rest: the finger is lifted";
+    EXPECT_EQ(controller(held)["speedUpkey"], true) << "RT holds UP";
+    EXPECT_EQ(controller(held)["LeftTurnKey"], true) << "LB holds LEFT";
+    expect_no_errors(held);
+
+    json paused = report("paused.json");
+    EXPECT_NE(showing(paused, "/Pause_Panel"), nullptr);
+    EXPECT_EQ(controller(paused)["speedUpkey"], false) << "the HUD went away under the held buttons";
+    EXPECT_EQ(controller(paused)["LeftTurnKey"], false);
+}
+
+}  // namespace
+}  // namespace sky::test
