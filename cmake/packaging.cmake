@@ -16,6 +16,7 @@ set(CPACK_PACKAGE_DESCRIPTION "Skyhaul is a single-player 3D helicopter mission 
 set(CPACK_PACKAGE_CONTACT "Skyhaul developers <dev@skyhaul.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://skyhaul.invalid")
 # The libraries the program links come from dpkg-shlibdeps; the font and the GL drivers are

@@ -107,6 +107,15 @@ PointerTarget* UiFocus::default_focus() const {
     return best;
 }
 
+// Another screen came up even though the focused button stayed (one shared by several screens):
+// most of what could be focused a frame ago is gone.
+bool UiFocus::screen_changed() const {
+    if (previous_.empty()) return false;
+    std::size_t kept = 0;
+    for (const PointerTarget* p : previous_) kept += is_candidate(p);
+    return kept * 2 < previous_.size();
+}
+
 Vec2 UiFocus::stick_direction() const {
     const Gamepad& pad = engine_.gamepad();
     const float x = pad.axis("leftx"), y = pad.axis("lefty");
@@ -124,10 +133,12 @@ void UiFocus::input_phase() {
         pressing_ = false;
         focus_.reset();
         candidates_.clear();
+        previous_.clear();
         return;
     }
+    previous_.swap(candidates_);
     collect();
-    if (!is_candidate(focus_.get())) focus_.reset(default_focus());
+    if (!is_candidate(focus_.get()) || screen_changed()) focus_.reset(default_focus());
 
     constexpr std::pair<const char*, Vec2> dpad[] = {
         {"dpup", {0, -1}}, {"dpdown", {0, 1}}, {"dpleft", {-1, 0}}, {"dpright", {1, 0}}};

@@ -46,11 +46,13 @@ private:
     bool is_candidate(const PointerTarget* t) const;
     Vec2 stick_direction() const;
     PointerTarget* default_focus() const;
+    bool screen_changed() const;
 
     Engine& engine_;
     UiSystem& ui_;
     std::vector<Ref<GameObject>> skip_;
     std::vector<PointerTarget*> candidates_;
+    std::vector<PointerTarget*> previous_;  // the candidates of the frame before (compared, never used)
     Ref<PointerTarget> focus_;
     bool pressing_ = false;
     Vec2 press_point_{0, 0};

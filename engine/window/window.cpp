@@ -78,9 +78,16 @@ void Window::Impl::refresh_size() {
 void Window::Impl::toggle_fullscreen() {
     if (offscreen) return;
     const bool on = !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    const WindowPlacement keep = windowed;
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::info("fullscreen could not be switched: " + sdl_error());
+    if (!on) {
+        // Back to the window as it was; without a window manager nobody else restores it.
+        SDL_SetWindowSize(window, keep.width, keep.height);
+        SDL_SetWindowPosition(window, keep.x, keep.y);
+    }
     refresh_size();
+    windowed = keep;
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

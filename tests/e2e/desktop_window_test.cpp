@@ -1,6 +1,6 @@
 // The desktop window between runs, on a virtual display (xvfb-run): a windowed run remembers its
 // size in the config folder under --data-dir and the next run opens at it, --window wins over
-// it; F11 goes fullscreen and the next run opens so, unless --windowed; F12 saves a time-stamped
+// it; F11 and Alt+Enter switch fullscreen and the next run opens so, unless --windowed; F12 saves a time-stamped
 // screenshot under --data-dir; offscreen runs write neither.
 #include <cstdint>
 #include <filesystem>
@@ -78,7 +78,9 @@ TEST_F(DesktopWindow, RemembersItsSizeAndFullscreenTheCommandLineWinsAndF12Saves
 
     // F11 fills the virtual screen; the next run comes back fullscreen, --windowed brings back
     // the window as it was.
-    write_file(dir / "f11.txt", "0.5 tap F11\n3.0 quit\n");
+    // F11 in, Alt+Enter out, F11 in again: ends fullscreen only if all three switched.
+    write_file(dir / "f11.txt", "0.5 tap F11\n1.0 key_down Left Alt\n1.0 tap Return\n1.2 key_up Left Alt\n"
+                                "1.6 tap F11\n3.5 quit\n");
     ProgramResult f11 = windowed({}, "f11.txt");
     ASSERT_EQ(f11.exit_code, 0) << f11.err;
     EXPECT_EQ(remembered()["fullscreen"], true);
