@@ -160,3 +160,25 @@ TEST_F(GamepadRun, InFlightTheControllerWorksTheJoystickAndTheHoldButtons) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// In a combat mission, airborne after holding RT, A works the FIRE button that shows: a
+// missile leaves.
+TEST_F(GamepadRun, AFiresTheMissileOfACombatMission) {
+    ProgramResult result = run(menu_to_free_flight + take_up_mission(4) +
+                               "21.5 pad_plug\n"
+                               "21.6 pad_axis righttrigger 1\n"
+                               "23.5 pad_axis righttrigger 0\n"
+                               "23.6 pad_tap a\n"
+                               "23.9 watch Missile(Clone)\n"
+                               "24.0 quit\n");
+    ASSERT_EQ(result.exit_code, 0) << "a missile to watch: " << result.err;
+    json end = report("end.json");
+    EXPECT_EQ(watched(end, "/Missile(Clone)")["active"], true);
+    EXPECT_EQ((*showing(end, "/FireBtn/ShootMissile/PadHint/Label"))["text"], "A");
+}
+
+}  // namespace
+}  // namespace sky::test
