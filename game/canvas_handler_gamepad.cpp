@@ -3,7 +3,9 @@
 // pauses. Every press goes through the pointer queue at the button's aim point, so the
 // controller can do no more than a finger on the buttons the player sees. The right stick turns
 // (see build_commands); B and Back are the back key (the engine's doing); menus are the focus's.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
@@ -50,6 +52,8 @@ void canvas_handler::GamepadInput() {
     Gamepad& pad = engine().gamepad();
     if (pad.went_down("start") && (showing(Pause_Panel) || (showing(GamePlay) && !showing(Quit_Panel)))) Pause_Resume();
     const bool flying = showing(GamePlay) && pad.connected() > 0;
+    if (!flying && !stick_.down && std::none_of(std::begin(pad_holds_), std::end(pad_holds_), [](const PadHold& h) { return h.down; }))
+        return;  // nothing to press and nothing to let go of
     for (std::size_t i = 0; i < std::size(pad_bindings); ++i) {
         PadHold& hold = pad_holds_[i];
         const bool want = flying && pad_pressed(pad, pad_bindings[i].input);
