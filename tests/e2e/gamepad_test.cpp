@@ -12,32 +12,33 @@
 namespace sky::test {
 namespace {
 
+// Controller input begins after the first second, when the menu is surely the screen that is up.
 const std::string round_and_mission =
     "0 watch /GameController canvas_handler mission_no\n"
-    "0.2 pad_plug\n"
-    "0.3 pad_tap a\n"  // the focus comes up on GARAGE
-    "0.6 state garage.json\n"
-    "0.7 pad_tap b\n"
-    "1.0 state menu.json\n"
-    "1.1 pad_tap b\n"
-    "1.3 state quit.json\n"
-    "1.4 pad_tap a\n"
-    "1.7 state menu2.json\n"
-    "1.8 pad_tap a\n"
-    "2.1 pad_tap a\n"  // PLAY
-    "5.2 state flight.json\n"
-    "5.3 pad_axis righttrigger 1\n"
-    "6.3 pad_axis righttrigger 0\n"
-    "6.3 pad_axis lefty -1\n"
-    "8.7 pad_axis lefty 0\n"
-    "11.2 state briefing.json\n"
-    "16.9 state go.json\n"
-    "17.0 pad_tap dpright\n"
-    "17.2 pad_tap a\n"
-    "19.0 state running.json\n"
-    "19.2 pad_unplug\n"
-    "19.4 state unplugged.json\n"
-    "19.5 quit\n";
+    "1.2 pad_plug\n"
+    "1.3 pad_tap a\n"  // the focus comes up on GARAGE
+    "1.6 state garage.json\n"
+    "1.7 pad_tap b\n"
+    "2 state menu.json\n"
+    "2.1 pad_tap b\n"
+    "2.3 state quit.json\n"
+    "2.4 pad_tap a\n"
+    "2.7 state menu2.json\n"
+    "2.8 pad_tap a\n"
+    "3.1 pad_tap a\n"  // PLAY
+    "6.2 state flight.json\n"
+    "6.3 pad_axis righttrigger 1\n"
+    "7.3 pad_axis righttrigger 0\n"
+    "7.3 pad_axis lefty -1\n"
+    "9.7 pad_axis lefty 0\n"
+    "12.2 state briefing.json\n"
+    "17.9 state go.json\n"
+    "18 pad_tap dpright\n"
+    "18.2 pad_tap a\n"
+    "20 state running.json\n"
+    "20.2 pad_unplug\n"
+    "20.4 state unplugged.json\n"
+    "20.5 quit\n";
 
 class GamepadRun : public GameRun {
 protected:
