@@ -33,8 +33,9 @@ void DesktopKeys::input_phase() {
     }
     const Keyboard& keys = engine_.keyboard();
     const bool alt = keys.held("Left Alt") || keys.held("Right Alt");
-    if (window_ && (keys.went_down("F11") || (alt && (keys.went_down("Return") || keys.went_down("Keypad Enter")))))
-        window_->set_fullscreen(!window_->fullscreen());
+    // Each press switches once, even two presses landing in one frame.
+    const int switches = keys.went_down("F11") + (alt && (keys.went_down("Return") || keys.went_down("Keypad Enter")));
+    if (window_ && switches % 2 == 1) window_->set_fullscreen(!window_->fullscreen());
     if (!keys.went_down("F12")) return;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);

@@ -4,7 +4,9 @@
 // screenshot under --data-dir; offscreen runs write neither.
 #include <cstdint>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,6 +36,14 @@ protected:
     TempDir dir;
     void SetUp() override {
         if (!fs::exists(xvfb_run)) GTEST_SKIP() << "no xvfb-run";
+        // On a display SDL starts D-Bus, whose library keeps a buffer to the end of the process;
+        // a sanitizer build of the program would report it as a leak of ours.
+        write_file(dir / "lsan.supp", "leak:libdbus-1.so\n");
+        const char* old = std::getenv("LSAN_OPTIONS");
+        old_lsan_ = old ? std::optional<std::string>(old) : std::nullopt;
+        std::string opts = (old && *old ? std::string(old) + ":" : std::string()) + "suppressions=" + (dir / "lsan.supp").string();
+        setenv("LSAN_OPTIONS", opts.c_str(), 1);
+        lsan_set_ = true;
         // Windowed runs follow the real clock: room for slow frames between the key and the end.
         write_file(dir / "shot.txt", "0.5 tap F12\n3.0 quit\n");
         write_file(dir / "quit.txt", "0.5 quit\n");
@@ -50,6 +60,13 @@ protected:
         }
         return r;
     }
+    void TearDown() override {
+        if (!lsan_set_) return;
+        if (old_lsan_) setenv("LSAN_OPTIONS", old_lsan_->c_str(), 1);
+        else unsetenv("LSAN_OPTIONS");
+    }
+    std::optional<std::string> old_lsan_;
+    bool lsan_set_ = false;
     nlohmann::json remembered() { return nlohmann::json::parse(read_file(dir / "data" / "config" / "window.json")); }
 };
 
@@ -79,8 +96,9 @@ TEST_F(DesktopWindow, RemembersItsSizeAndFullscreenTheCommandLineWinsAndF12Saves
     // F11 fills the virtual screen; the next run comes back fullscreen, --windowed brings back
     // the window as it was.
     // F11 in, Alt+Enter out, F11 in again: ends fullscreen only if all three switched.
-    write_file(dir / "f11.txt", "0.5 tap F11\n1.0 key_down Left Alt\n1.0 tap Return\n1.2 key_up Left Alt\n"
-                                "1.6 tap F11\n3.5 quit\n");
+    // A second apart, so that even slow frames see each switch on its own.
+    write_file(dir / "f11.txt", "0.5 tap F11\n1.5 key_down Left Alt\n1.6 tap Return\n2.8 tap F11\n"
+                                "3.9 key_up Left Alt\n4.5 quit\n");
     ProgramResult f11 = windowed({}, "f11.txt");
     ASSERT_EQ(f11.exit_code, 0) << f11.err;
     EXPECT_EQ(remembered()["fullscreen"], true);
