@@ -6,7 +6,7 @@ BIN := $(BUILD_DIR)/bin/skyhaul
 # PLAY_ARGS="--offscreen --seconds 3 --screenshot shot.png" draws without a display.
 PLAY_ARGS ?=
 
-.PHONY: play test bench sanitize deps build clean
+.PHONY: play test bench sanitize deps build clean package
 
 deps:
 	@tools/install-deps
@@ -21,6 +21,12 @@ play: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
+# A Debian package of a release build: build-package/skyhaul_<version>_<arch>.deb.
+package: deps
+	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF >/dev/null
+	@cmake --build build-package -j$(JOBS)
+	cd build-package && cpack -G DEB
+
 bench: deps
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_TESTS=OFF >/dev/null
 	@cmake --build build-release -j$(JOBS)
@@ -32,4 +38,4 @@ sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package

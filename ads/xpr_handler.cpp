@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/ui_focus.h"
 
 namespace sky::ads {
 namespace {
@@ -28,6 +29,8 @@ void XPR_Handler::declare(TypeBuilder<XPR_Handler>& t) {
 void XPR_Handler::awake() {
     TextureXpr = game_object().get_component<RawImage>();
     if (!textureSet && TextureXpr) TextureXpr->color = clear_white;
+    // A controller's focus reaches the banner, but a screen comes up on its own buttons.
+    if (UiFocus* focus = ui_focus(engine())) focus->never_first(game_object());
 }
 
 void XPR_Handler::start() {

@@ -57,7 +57,8 @@ std::string usage_text() {
            "                      with --frames, --seconds, --script or --autoplay, time advances\n"
            "                      1/60 s a frame\n"
            "  --window WxH        window size (default 1280x720)\n"
-           "  --fullscreen        fill the screen\n"
+           "  --fullscreen        fill the screen (F11 or Alt+Enter switch while playing)\n"
+           "  --windowed          a window, even if the last run ended fullscreen\n"
            "  --scene FILE        scene to load (default: the game)\n"
            "  --data-dir DIR      where progress, the log and the banner cache live\n"
            "  --seed N            seed of the random numbers (default 1)\n"
@@ -93,6 +94,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
         if (arg == "--headless") headless = true;
         else if (arg == "--offscreen") offscreen = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
+        else if (arg == "--windowed") o.windowed = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--version") o.version = true;
         else if (arg == "--window") {
@@ -101,6 +103,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 out.error = "option --window wants WIDTHxHEIGHT (64..16384 each), not '" + v + "'";
                 return out;
             }
+            o.window_set = true;
         } else if (arg == "--scene" || arg == "--data-dir" || arg == "--script" || arg == "--state" ||
                    arg == "--screenshot") {
             if (!value(v)) return out;
@@ -168,6 +171,10 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             out.error = "unknown option '" + arg + "' (see --help)";
             return out;
         }
+    }
+    if (o.fullscreen && o.windowed) {
+        out.error = "--fullscreen and --windowed cannot be used together";
+        return out;
     }
     if (headless && offscreen) {
         out.error = "--headless and --offscreen cannot be used together";

@@ -15,6 +15,8 @@ struct Options {
     int window_width = 1280;
     int window_height = 720;
     bool fullscreen = false;
+    bool window_set = false;  // --window given: its size wins over the remembered window
+    bool windowed = false;    // --windowed: a window even when the last run ended fullscreen
     std::optional<std::filesystem::path> scene;
     std::optional<std::filesystem::path> data_dir;
     std::uint64_t seed = 1;

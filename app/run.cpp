@@ -12,6 +12,8 @@
 #include "app/recorder.h"
 #include "autopilot/attract_mode.h"
 #include "autopilot/autopilot.h"
+#include "app/desktop_folders.h"
+#include "app/desktop_keys.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -29,6 +31,8 @@
 #include "engine/services/data_paths.h"
 #include "engine/services/device.h"
 #include "engine/services/store.h"
+#include "engine/ui/pointer_target.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
@@ -47,6 +51,16 @@ void game_statics_section(Engine&, nlohmann::json& j) {
                               {"instance", game::canvas_handler::instance != nullptr}};
     if (game::canvas_handler::instance) statics["mission_no"] = game::canvas_handler::instance->mission_no;
     j["canvas_handler"] = statics;
+}
+
+// The game controller as the player has it: plugged in, in use, and where the menu focus is.
+void gamepad_section(Engine& engine, nlohmann::json& j) {
+    const Gamepad& pad = engine.gamepad();
+    UiFocus* focus = ui_focus(engine);
+    PointerTarget* on = focus ? focus->focused() : nullptr;
+    j["gamepad"] = {{"connected", pad.connected()},
+                    {"in_use", pad.in_use()},
+                    {"focus", on ? nlohmann::json(on->game_object().path()) : nlohmann::json()}};
 }
 
 int usage_error(const std::string& message) {
@@ -139,12 +153,27 @@ int run(int argc, char** argv) {
 
     // The window comes up last, once the command line is known to be good.
     std::shared_ptr<Window> window;
+    // Only a window a person plays in remembers itself and takes F12 screenshots; headless and
+    // offscreen runs write neither.
+    const DesktopFolders folders = desktop_folders(opt.data_dir);
+    const bool desktop = opt.mode == RunMode::Windowed;
     if (opt.mode != RunMode::Headless) {
         WindowConfig wc;
         wc.width = opt.window_width;
         wc.height = opt.window_height;
         wc.fullscreen = opt.fullscreen;
+        if (std::optional<WindowPlacement> last = desktop ? load_window_placement(folders.window_file()) : std::nullopt) {
+            if (!opt.window_set) {
+                wc.width = last->width;
+                wc.height = last->height;
+                wc.x = last->x;
+                wc.y = last->y;
+            }
+            if (!opt.window_set && !opt.windowed && last->fullscreen) wc.fullscreen = true;
+        }
         wc.offscreen = opt.mode == RunMode::Offscreen;
+        // Scripted offscreen runs stay deterministic: a controller on the desk plays no part.
+        wc.gamepads = opt.mode == RunMode::Windowed;
         std::string why;
         window = Window::open(wc, why);
         if (!window && opt.mode == RunMode::Windowed)
@@ -169,6 +198,7 @@ int run(int argc, char** argv) {
     config.asset_root = *assets;
     config.seed = start.seed ? *start.seed : opt.seed;
     Engine engine(config);
+    Log::info("assets from " + assets->string());
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     Recorder* recorder = install_systems(engine, window);
     if (!recorder) return exit_failed;
@@ -184,6 +214,7 @@ int run(int argc, char** argv) {
     if (!recorder->open(engine.paths().root / last_run_replay))
         std::fprintf(stderr, "skyhaul: cannot keep the replay in %s\n", engine.paths().root.string().c_str());
     recorder->begin(config.seed, engine.store().all());
+    if (desktop) engine.add_system<DesktopKeys>(engine, window, folders.pictures_dir);
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
@@ -202,6 +233,7 @@ int run(int argc, char** argv) {
     StateReport report;
     report.add_section(game_statics_section);
     report.add_section(ads_section);
+    report.add_section(gamepad_section);
     ScriptPlayer player(engine, report, std::move(commands));
     player.on_watch = [recorder, &run_time](const ScriptCommand& cmd) {
         recorder->frame_time(run_time);
@@ -257,6 +289,7 @@ int run(int argc, char** argv) {
     }
 
     recorder->end(run_time);
+    if (desktop && window) save_window_placement(folders.window_file(), window->placement());
     int code = 0;
     if (pilot && !pilot->all_succeeded()) {
         for (; reported < pilot->results().size(); ++reported)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/input/gamepad.h"
+
 namespace sky::app {
 namespace {
 
@@ -26,6 +28,9 @@ constexpr VerbSpec verbs[] = {
     {"screenshot", Verb::Screenshot, 1, 1, true}, {"quit", Verb::Quit, 0, 0, false},
     {"dt", Verb::Dt, 1, 1, false},            {"seed", Verb::Seed, 1, 1, false},
     {"store", Verb::Store, 0, 2, false},
+    {"pad_plug", Verb::PadPlug, 0, 1, true},  {"pad_unplug", Verb::PadUnplug, 0, 0, false},
+    {"pad_down", Verb::PadDown, 1, 1, false}, {"pad_up", Verb::PadUp, 1, 1, false},
+    {"pad_tap", Verb::PadTap, 1, 1, false},   {"pad_axis", Verb::PadAxis, 2, 2, false},
 };
 
 // Splits on spaces; "double quotes" keep spaces. False on an unclosed quote.
@@ -142,6 +147,15 @@ ParsedScript parse_script(const std::string& text) {
             const long long v = std::strtoll(cmd.args[1].c_str(), &end, 10);
             if (cmd.args[1].empty() || !end || *end != '\0' || v < INT32_MIN || v > INT32_MAX)
                 return fail("'store' wants a whole number VALUE that fits 32 bits");
+        }
+        if ((cmd.verb == Verb::PadDown || cmd.verb == Verb::PadUp || cmd.verb == Verb::PadTap) &&
+            !Gamepad::is_button_name(cmd.args[0]))
+            return fail("unknown controller button '" + cmd.args[0] + "' (a, b, x, y, start, back, dpup, leftshoulder, ...)");
+        if (cmd.verb == Verb::PadAxis) {
+            double v = 0;
+            if (!Gamepad::is_axis_name(cmd.args[0]))
+                return fail("unknown controller axis '" + cmd.args[0] + "' (leftx, lefty, rightx, righty, lefttrigger, righttrigger)");
+            if (!parse_number(cmd.args[1], v) || v < -1 || v > 1) return fail("'pad_axis' wants a value from -1 to 1");
         }
         out.commands.push_back(std::move(cmd));
     }

@@ -11,6 +11,9 @@
 //   dt SECONDS                          each frame from here on lasts this long
 //   seed N                              (time 0) the seed of the random numbers
 //   store, store KEY VALUE              (time 0) a throwaway store, empty or holding these values
+//   pad_plug [NAME], pad_unplug          a game controller plugged in or pulled out
+//   pad_down B, pad_up B, pad_tap B      a controller button by SDL's name ("a", "start", "dpup")
+//   pad_axis AXIS V                      a stick or trigger ("leftx", "righttrigger") to V (-1..1)
 // A PATH is a full path ("/Canvas/MainMenuPanel"), a bare object name or a trailing part of a
 // path ("Pause_Panel/Home"); the last two must match exactly one object. Arguments with spaces
 // may be written in double quotes.
@@ -20,7 +23,10 @@
 
 namespace sky::app {
 
-enum class Verb { KeyDown, KeyUp, Tap, Click, Press, Release, Drag, DragEnd, Watch, State, Screenshot, Quit, Dt, Seed, Store };
+enum class Verb {
+    KeyDown, KeyUp, Tap, Click, Press, Release, Drag, DragEnd, Watch, State, Screenshot, Quit,
+    Dt, Seed, Store, PadPlug, PadUnplug, PadDown, PadUp, PadTap, PadAxis
+};
 
 struct ScriptCommand {
     double time = 0;

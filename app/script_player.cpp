@@ -29,6 +29,8 @@ bool ScriptPlayer::run_due(double run_time) {
     // A tap holds its key for exactly one frame.
     for (const auto& key : tapped_) engine_.keyboard().release(key);
     tapped_.clear();
+    for (const auto& button : pad_tapped_) engine_.gamepad().release(button);
+    pad_tapped_.clear();
     constexpr double tolerance = 1e-9;
     while (next_ < commands_.size() && commands_[next_].time <= run_time + tolerance) {
         execute(commands_[next_++]);
@@ -42,6 +44,9 @@ void ScriptPlayer::fail(const ScriptCommand& cmd, const std::string& why) {
 }
 
 void ScriptPlayer::execute(const ScriptCommand& cmd) {
+    const bool pad_input = cmd.verb == Verb::PadDown || cmd.verb == Verb::PadUp || cmd.verb == Verb::PadTap ||
+                           cmd.verb == Verb::PadAxis;
+    if (pad_input && engine_.gamepad().connected() == 0) return fail(cmd, "no controller is plugged in (pad_plug first)");
     switch (cmd.verb) {
         case Verb::KeyDown: engine_.keyboard().press(cmd.args[0]); break;
         case Verb::KeyUp: engine_.keyboard().release(cmd.args[0]); break;
@@ -76,6 +81,16 @@ void ScriptPlayer::execute(const ScriptCommand& cmd) {
         case Verb::Dt: frame_dt_ = std::strtod(cmd.args[0].c_str(), nullptr); break;
         case Verb::Seed:
         case Verb::Store: break;  // taken before the run starts
+        // The script's controller is device 0 of the engine's controller input.
+        case Verb::PadPlug: engine_.gamepad().connect(0, cmd.args.empty() ? "Scripted controller" : cmd.args[0]); break;
+        case Verb::PadUnplug: engine_.gamepad().disconnect(0); break;
+        case Verb::PadDown: engine_.gamepad().press(cmd.args[0]); break;
+        case Verb::PadUp: engine_.gamepad().release(cmd.args[0]); break;
+        case Verb::PadTap:
+            engine_.gamepad().press(cmd.args[0]);
+            pad_tapped_.push_back(cmd.args[0]);
+            break;
+        case Verb::PadAxis: engine_.gamepad().set_axis(cmd.args[0], std::strtof(cmd.args[1].c_str(), nullptr)); break;
     }
 }
 

@@ -64,6 +64,7 @@ private:
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     std::vector<std::string> tapped_;  // released at the next frame
+    std::vector<std::string> pad_tapped_;
     std::vector<HeldPointer> held_;
     std::string error_;
     bool quit_ = false;

@@ -41,6 +41,7 @@ void Engine::frame(double real_seconds) {
     int steps = clock_.begin_frame(real_seconds);
     overlay_.clear();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->input_phase();
+    settle_input_device();
     pointers_.clear();  // the input phase has handed every pointer event on
     run_fixed_steps(steps);
     scene_->update();
@@ -58,6 +59,24 @@ void Engine::frame(double real_seconds) {
     }
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->frame_end();
     keyboard_.end_frame();
+    gamepad_.end_frame();
+}
+
+// The controller's B and Back are the back key, wherever a screen asks for it. A key, a mouse
+// button or a finger hands the game back from the controller to the keyboard and pointer.
+void Engine::settle_input_device() {
+    if (keyboard_.any_went_down()) gamepad_.set_in_use(false);
+    for (const PointerEvent& e : pointers_.events())
+        if (e.type == PointerEvent::Type::Down && e.id < Gamepad::pointer_base) gamepad_.set_in_use(false);
+    constexpr const char* back = "AC Back";
+    const bool pad_back = gamepad_.held("b") || gamepad_.held("back");
+    if (gamepad_.went_down("b") || gamepad_.went_down("back")) {
+        keyboard_.press(back);
+        pad_holds_back_ = true;
+    } else if (pad_holds_back_ && !pad_back) {
+        keyboard_.release(back);
+        pad_holds_back_ = false;
+    }
 }
 
 void Engine::run_fixed_steps(int steps) {

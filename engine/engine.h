@@ -17,6 +17,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/pointer_queue.h"
 #include "engine/render/overlay.h"
@@ -65,6 +66,7 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     RoutineRunner& routines() { return routines_; }
     Keyboard& keyboard() { return keyboard_; }
+    Gamepad& gamepad() { return gamepad_; }
     PointerQueue& pointers() { return pointers_; }
     Overlay& overlay() { return overlay_; }
     Layers& layers() { return layers_; }
@@ -120,6 +122,7 @@ public:
 private:
     GameObject& adopt(std::unique_ptr<GameObject> object, GameObject* parent);
     void run_fixed_steps(int steps);
+    void settle_input_device();
     void flush_destroys();
 
     EngineConfig config_;
@@ -131,6 +134,8 @@ private:
     Scheduler scheduler_;
     RoutineRunner routines_;
     Keyboard keyboard_;
+    Gamepad gamepad_;
+    bool pad_holds_back_ = false;  // the back key is down for the controller
     PointerQueue pointers_;
     Overlay overlay_;
     Layers layers_;

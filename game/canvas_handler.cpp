@@ -237,11 +237,14 @@ void canvas_handler::start() {
     HideMiniMap();
     if (TotalCash) TotalCash->set_text(std::to_string(engine().store().get_int(keys::Cash, 100)) + " $");
     PlayerToSelect = engine().store().get_int(keys::PlayerNo, 0);
+    // The controller flies with the HUD's buttons; the menu focus stays off them.
+    skip_hud_focus();
 }
 
 void canvas_handler::update() {
     if (engine().keyboard().back_went_down() && !consent_screen_up()) BackKey();
     ShortcutKeys();
+    GamepadInput();
     if (Player) CalculateAltitude();
     if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
 }

@@ -140,6 +140,8 @@ public:
     // The desktop keys of the pause and sound buttons; called every frame.
     void ShortcutKeys();
     bool consent_screen_up();
+    // A game controller in flight (canvas_handler_gamepad.cpp); called every frame.
+    void GamepadInput();
 
     // Garage.
     void GoToGarage();
@@ -245,6 +247,26 @@ private:
 
     std::vector<PressedKeyCode> commands_;  // reused every step
     std::int64_t markers_shown_step_ = -100;  // fixed step in which the start markers last came back
+
+    // The controller's presses of HUD buttons and its finger on the joystick.
+    struct PadBinding {
+        const char* input;          // a controller button, or a trigger's axis
+        const char* buttons[3];     // paths under GamePlay, the first reachable one is pressed
+    };
+    struct PadHold {
+        bool down = false;
+        Vec2 point{0, 0};
+    };
+    struct PadStick {
+        bool down = false;
+        Vec2 press_point{0, 0}, position{0, 0}, press_offset{0, 0};
+        int frames = 0;
+    };
+    static const PadBinding pad_bindings[9];
+    PadHold pad_holds_[9];
+    PadStick stick_;
+    void pad_stick(bool flying);
+    void skip_hud_focus();
 };
 
 // Shows or hides an object that may be missing from the scene.

@@ -13,13 +13,15 @@ namespace {
 constexpr float sideways_threshold = 0.2f;
 constexpr float longitudinal_threshold = 0.1f;
 constexpr float backward_push = 500;
+constexpr float pad_turn_threshold = 0.5f;
 
 }  // namespace
 
 void canvas_handler::build_key_table() {
     sky::game::build_key_table({&SpeedUp, &SpeedDown, &Forward, &Back, &Left, &Right, &TurnLeft, &TurnRight}, keyCodes);
-    // Eight keys and two joystick commands at most: the steady step never allocates.
-    commands_.reserve(pressed_key_code_count + 2);
+    // Eight keys, one turn of the controller and two joystick commands at most: the steady
+    // step never allocates.
+    commands_.reserve(pressed_key_code_count + 3);
 }
 
 void canvas_handler::fixed_update() { build_commands(); }
@@ -27,6 +29,10 @@ void canvas_handler::fixed_update() { build_commands(); }
 void canvas_handler::build_commands() {
     commands_.clear();
     append_held_keys(engine().keyboard(), keyCodes, commands_);
+    // The controller's right stick turns as Q and E do.
+    const float turn = engine().gamepad().axis("rightx");
+    if (turn < -pad_turn_threshold) commands_.push_back(PressedKeyCode::TurnLeftPressed);
+    if (turn > pad_turn_threshold) commands_.push_back(PressedKeyCode::TurnRightPressed);
     const Vec2 v = STC ? STC->movementVector : Vec2(0, 0);
     if (v.x > sideways_threshold) commands_.push_back(PressedKeyCode::RightPressed);
     if (v.x < -sideways_threshold) commands_.push_back(PressedKeyCode::LeftPressed);

@@ -54,6 +54,12 @@ bool Keyboard::went_up(std::string_view key) const {
     return k && k->up;
 }
 
+bool Keyboard::any_went_down() const {
+    for (const auto& k : keys_)
+        if (k.down) return true;
+    return false;
+}
+
 void Keyboard::end_frame() {
     for (auto& k : keys_) k.down = k.up = false;
 }

@@ -49,6 +49,7 @@ public:
     void pointer_cancel(int id) override;
     bool holds(int id) const override { return id >= 0 && id == pointer_; }
     Vec2 aim_point() const override;
+    bool takes_focus() const override { return false; }
 
     void awake() override;
     void update() override;

@@ -27,6 +27,8 @@ public:
 
     // Where a scripted pointer aims at it, in window pixels.
     virtual Vec2 aim_point() const;
+    // Whether a controller's menu focus may rest on it (buttons yes, drag areas no).
+    virtual bool takes_focus() const { return true; }
     // Multiplies the colour of the graphic on its own object (pressed or disabled look).
     virtual Color tint() const { return {1, 1, 1, 1}; }
 

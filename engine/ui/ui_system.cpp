@@ -10,6 +10,7 @@
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_target.h"
+#include "engine/ui/ui_focus.h"
 
 namespace sky {
 
@@ -19,6 +20,9 @@ UiSystem::~UiSystem() = default;
 UiSystem& ui_system(Engine& engine) {
     if (UiSystem* ui = engine.system<UiSystem>()) return *ui;
     UiSystem& ui = engine.add_system<UiSystem>(engine);
+    // The focus hands its presses to the event system in the same input phase, and draws its
+    // ring over what the UI drew.
+    engine.add_system<UiFocus>(engine, ui);
     engine.add_system<EventSystem>(engine, ui);
     return ui;
 }

@@ -1,5 +1,6 @@
 #include "engine/window/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -44,11 +45,22 @@ bool start_video(bool offscreen, std::string& error) {
     return true;
 }
 
+// Whether a window's top-left corner at (x, y) would be on one of the screens.
+bool on_a_display(int x, int y) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w - 64 && y < r.y + r.h - 64)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool display_available() { return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY")); }
 
 Window::Impl::~Impl() {
+    pads.reset();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
 }
@@ -56,6 +68,26 @@ Window::Impl::~Impl() {
 void Window::Impl::refresh_size() {
     SDL_GL_GetDrawableSize(window, &drawable_w, &drawable_h);
     SDL_GetWindowSize(window, &window_w, &window_h);
+    if (!offscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+        windowed.width = window_w;
+        windowed.height = window_h;
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    }
+}
+
+void Window::Impl::toggle_fullscreen() {
+    if (offscreen) return;
+    const bool on = !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    const WindowPlacement keep = windowed;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::info("fullscreen could not be switched: " + sdl_error());
+    if (!on) {
+        // Back to the window as it was; without a window manager nobody else restores it.
+        SDL_SetWindowSize(window, keep.width, keep.height);
+        SDL_SetWindowPosition(window, keep.x, keep.y);
+    }
+    refresh_size();
+    windowed = keep;
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -91,8 +123,15 @@ std::shared_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                    config.height, flags);
+    int width = config.width, height = config.height;
+    std::optional<int> x = config.x, y = config.y;
+    if (x && y && !on_a_display(*x, *y)) x = y = std::nullopt;  // that screen is gone
+    if (!config.offscreen) {
+        width = std::max(width, min_window_width);
+        height = std::max(height, min_window_height);
+    }
+    impl->window = SDL_CreateWindow(config.title.c_str(), x.value_or(SDL_WINDOWPOS_CENTERED),
+                                    y.value_or(SDL_WINDOWPOS_CENTERED), width, height, flags);
     if (!impl->window) {
         error = (config.offscreen ? "no offscreen surface: " : "no window could be opened: ") + sdl_error();
         return nullptr;
@@ -106,7 +145,18 @@ std::shared_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     if (!config.offscreen && config.vsync && SDL_GL_SetSwapInterval(1) != 0)
         Log::info("vsync is not available here: " + sdl_error());
     if (config.offscreen || !config.vsync) SDL_GL_SetSwapInterval(0);
+    if (!config.offscreen) SDL_SetWindowMinimumSize(impl->window, min_window_width, min_window_height);
     impl->refresh_size();
+    impl->windowed = {x.value_or(0), y.value_or(0), width, height, config.fullscreen};
+    if (!config.fullscreen) SDL_GetWindowPosition(impl->window, &impl->windowed.x, &impl->windowed.y);
+    if (config.gamepads) {
+        impl->pads = std::make_unique<PadDevices>();
+        std::string why;
+        if (!impl->pads->start(why)) {
+            Log::info(why);
+            impl->pads.reset();
+        }
+    }
     return std::shared_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -124,6 +174,22 @@ void Window::attach(Engine& engine) {
 }
 
 bool Window::offscreen() const { return impl_->offscreen; }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::set_fullscreen(bool on) {
+    if (on != fullscreen()) impl_->toggle_fullscreen();
+}
+
+WindowPlacement Window::placement() const {
+    WindowPlacement p = impl_->windowed;
+    p.fullscreen = fullscreen();
+    if (!p.fullscreen && !impl_->offscreen) {
+        SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
+        SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+    }
+    return p;
+}
 
 std::string Window::gl_description() const {
     using GetString = const unsigned char* (*)(unsigned int);

@@ -10,8 +10,10 @@
 //
 // Each input phase pumps the window's events: keys to the keyboard by SDL's key names, the
 // mouse (id 0) and each finger (id 1 + its slot) to the pointer queue in window pixels, a close
-// to a quit request, a resize to the pointer queue's window size.
+// to a quit request, a resize to the pointer queue's window size, game controllers to the
+// engine's Gamepad. A window can be made as small as min_window_width x min_window_height.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render/gl_surface.h"
@@ -23,11 +25,22 @@ class Engine;
 struct WindowConfig {
     int width = 1280;
     int height = 720;
+    std::optional<int> x, y;  // where on the desktop; unset: centred
     bool fullscreen = false;
     bool offscreen = false;
     bool vsync = true;  // windows only; an offscreen surface never waits
     bool gles = false;  // ask for a GLES 3.0 context instead of desktop GL 3.3 core
+    bool gamepads = true;  // open game controllers and follow their plugging in and out
     std::string title = "Skyhaul";
+};
+
+// The smallest window the UI is laid out for.
+constexpr int min_window_width = 640, min_window_height = 360;
+
+// Where a window is and how big it is while not fullscreen, to be remembered between runs.
+struct WindowPlacement {
+    int x = 0, y = 0, width = 1280, height = 720;
+    bool fullscreen = false;
 };
 
 // Whether a display server is there to open a window on (X11 or Wayland).
@@ -48,6 +61,9 @@ public:
     void pump(Engine& engine);
 
     bool offscreen() const;
+    void set_fullscreen(bool on);
+    bool fullscreen() const;
+    WindowPlacement placement() const;
     // The GL context's renderer and version, e.g. "llvmpipe (LLVM 15.0.6, 256 bits), 4.5 ...".
     std::string gl_description() const;
 

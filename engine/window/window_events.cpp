@@ -39,6 +39,7 @@ void Window::pump(Engine& engine) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (w.pads && w.pads->handle(e, engine.gamepad())) continue;
         switch (e.type) {
             case SDL_QUIT: engine.device().request_quit(); break;
             case SDL_KEYDOWN:
@@ -73,11 +74,14 @@ void Window::pump(Engine& engine) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     w.refresh_size();
                     engine.pointers().window_size = Vec2(static_cast<float>(w.drawable_w), static_cast<float>(w.drawable_h));
+                } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+                    w.refresh_size();
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     engine.device().request_quit();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // Keys let go while another window had the focus would otherwise stay held.
                     engine.keyboard().release_all();
+                    engine.gamepad().release_all();
                 }
                 break;
             default: break;

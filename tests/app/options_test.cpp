@@ -25,6 +25,9 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.window_width, 800);
     EXPECT_EQ(o.window_height, 600);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.window_set);
+    EXPECT_FALSE(parse({}).options.window_set) << "the remembered window then decides";
+    EXPECT_TRUE(parse({"--windowed"}).options.windowed);
     EXPECT_EQ(parse({}).options.mode, RunMode::Windowed);
     EXPECT_EQ(parse({}).options.ads, "fill");
     EXPECT_EQ(parse({"--ads", "slow"}).options.ads, "slow");
@@ -61,6 +64,7 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--autoplay", "16"}, "option --autoplay wants a mission number from 1 to 15 or 'all'"},
         {{"--autoplay", "All"}, "option --autoplay wants a mission number from 1 to 15 or 'all'"},
         {{"--record", ""}, "option --record needs a non-empty value"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed cannot be used together"},
     };
     for (const auto& c : cases) {
         std::string error = parse(c.args).error;

@@ -27,6 +27,14 @@ TEST(Script, ParsesVerbsArgumentsCommentsAndSortsByTime) {
     EXPECT_EQ(s.commands[3].line, 3);
     EXPECT_EQ(s.commands[4].verb, Verb::Drag);
     EXPECT_EQ(s.commands[5].verb, Verb::Quit);
+
+    ParsedScript pad = parse_script("0 pad_plug Xbox Wireless Controller\n1 pad_axis lefty -0.5\n2 pad_tap dpup\n3 pad_unplug\n");
+    ASSERT_EQ(pad.error, "");
+    ASSERT_EQ(pad.commands.size(), 4u);
+    EXPECT_EQ(pad.commands[0].args, std::vector<std::string>{"Xbox Wireless Controller"});
+    EXPECT_EQ(pad.commands[1].args, (std::vector<std::string>{"lefty", "-0.5"}));
+    EXPECT_EQ(pad.commands[2].verb, Verb::PadTap);
+    EXPECT_EQ(pad.commands[3].verb, Verb::PadUnplug);
 }
 
 TEST(Script, MalformedLinesNameTheLineAndTheProblem) {
@@ -52,6 +60,10 @@ TEST(Script, MalformedLinesNameTheLineAndTheProblem) {
         {"0 store Cash\n", "line 1: 'store' takes nothing, or a KEY and a VALUE"},
         {"0 store Cash 99999999999\n", "line 1: 'store' wants a whole number VALUE that fits 32 bits"},
         {"2 store Cash 5\n", "line 1: 'store' belongs at time 0"},
+        {"1 pad_down z\n", "line 1: unknown controller button 'z'"},
+        {"1 pad_axis leftz 0.5\n", "line 1: unknown controller axis 'leftz'"},
+        {"1 pad_axis leftx 1.5\n", "line 1: 'pad_axis' wants a value from -1 to 1"},
+        {"1 pad_tap\n", "line 1: 'pad_tap' takes 1 argument(s), got 0"},
     };
     for (const auto& c : cases) {
         ParsedScript s = parse_script(c.text);

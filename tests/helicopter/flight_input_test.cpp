@@ -99,6 +99,32 @@ TEST_F(FlightInput, CommandArrayOrderAndJoystickThresholds) {
     }
 }
 
+// A controller's right stick turns as Q and E do, past half way, after the keys of the table.
+TEST_F(FlightInput, ControllerRightStickTurns) {
+    struct Case {
+        float rightx;
+        const char* key;
+        std::vector<PressedKeyCode> expected;
+    };
+    const Case cases[] = {
+        {0.5f, nullptr, {}},
+        {0.51f, nullptr, {P::TurnRightPressed}},
+        {-0.8f, nullptr, {P::TurnLeftPressed}},
+        {0.8f, "Q", {P::TurnLeftPressed, P::TurnRightPressed}},
+    };
+    engine.gamepad().connect(0, "pad");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rightx);
+        if (c.key) engine.keyboard().press(c.key);
+        engine.gamepad().set_axis("rightx", c.rightx);
+        arrays.clear();
+        engine.frame(one_step);
+        ASSERT_EQ(arrays.size(), 1u);
+        EXPECT_EQ(arrays[0], c.expected);
+        engine.keyboard().release_all();
+    }
+}
+
 TEST_F(FlightInput, AnEmptyArrayArrivesEveryStep) {
     for (int i = 0; i < 30; ++i) engine.frame(1.0 / 60);
     const auto steps = engine.time().fixed_step_count();

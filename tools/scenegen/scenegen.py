@@ -32,6 +32,7 @@ import city_art  # noqa: E402
 import missions  # noqa: E402
 import rope  # noqa: E402
 import ui_art  # noqa: E402
+import pad_hints  # noqa: E402
 import weapons  # noqa: E402
 import xpr_content  # noqa: E402
 from city import SKID_CLEARANCE, City, garage_roof  # noqa: E402
@@ -203,7 +204,7 @@ def main():
     for rel, template in environments:
         write_json(os.path.join(root, rel), template)
 
-    canvas = CanvasBuilder(sprites).build()
+    canvas = pad_hints.add_pad_hints(CanvasBuilder(sprites).build())
     fields = collect_fields(canvas)
     x, y, z = city.marker_position(1)
     objects = [game_controller(fields, city.markers, templates, [rel for rel, _ in environments], briefings),

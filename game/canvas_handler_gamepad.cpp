@@ -1,0 +1,117 @@
+// A game controller in flight, on canvas_handler: the left stick works the on-screen joystick as
+// a finger would, the triggers, shoulders and face buttons press the HUD's own buttons, Start
+// pauses. Every press goes through the pointer queue at the button's aim point, so the
+// controller can do no more than a finger on the buttons the player sees. The right stick turns
+// (see build_commands); B and Back are the back key (the engine's doing); menus are the focus's.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/core/game_object.h"
+#include "engine/engine.h"
+#include "engine/ui/drag_area.h"
+#include "engine/ui/pointer_target.h"
+#include "engine/ui/ui_focus.h"
+#include "engine/ui/ui_probe.h"
+#include "engine/ui/ui_system.h"
+#include "game/canvas_handler.h"
+#include "helicopter/simple_touch_controller.h"
+
+namespace sky::game {
+namespace {
+
+// The stick counts as let go inside this radius (worn sticks rest a little off centre); beyond
+// it the joystick's own dead zone decides, as it does for a finger.
+constexpr float stick_rest = 0.12f;
+constexpr float trigger_pressed = 0.35f;
+constexpr int stick_pointer = Gamepad::pointer_base + 20;
+
+bool pad_pressed(const Gamepad& pad, const char* input) {
+    if (Gamepad::is_axis_name(input)) return pad.axis(input) > trigger_pressed;
+    return pad.held(input);
+}
+
+}  // namespace
+
+// Controller input and the HUD button it presses: the first of the buttons (paths under
+// GamePlay) that a pointer can reach at that moment. The gun and rocket buttons are found by
+// name, whatever key the keyboard uses for them.
+const canvas_handler::PadBinding canvas_handler::pad_bindings[] = {
+    {"righttrigger", {"SpeedUpClick"}},
+    {"lefttrigger", {"SpeedDownClick"}},
+    {"leftshoulder", {"LeftTurnClick"}},
+    {"rightshoulder", {"RightTurnClick"}},
+    {"a", {"FireBtn/ShootMissile", "WaterBtn/StartSprayWater", "DropBtn/DropObject"}},
+    {"x", {"GunBtn"}},
+    {"y", {"RocketBtn"}},
+    {"dpup", {"MissionsBtn/OpenMissionsPanel"}},
+    {"dpdown", {"Blinker"}},
+};
+
+void canvas_handler::GamepadInput() {
+    Gamepad& pad = engine().gamepad();
+    if (pad.went_down("start") && (showing(Pause_Panel) || (showing(GamePlay) && !showing(Quit_Panel)))) Pause_Resume();
+    const bool flying = showing(GamePlay) && pad.connected() > 0;
+    if (!flying && !stick_.down && std::none_of(std::begin(pad_holds_), std::end(pad_holds_), [](const PadHold& h) { return h.down; }))
+        return;  // nothing to press and nothing to let go of
+    for (std::size_t i = 0; i < std::size(pad_bindings); ++i) {
+        PadHold& hold = pad_holds_[i];
+        const bool want = flying && pad_pressed(pad, pad_bindings[i].input);
+        const int id = Gamepad::pointer_base + 1 + static_cast<int>(i);
+        if (want && !hold.down) {
+            for (const char* path : pad_bindings[i].buttons) {
+                if (!path) break;
+                GameObject* button = GamePlay->find_child(path);
+                if (!button) continue;
+                PointerAim aim = aim_at(engine(), *button);
+                if (!aim.problem.empty()) continue;
+                engine().pointers().push({PointerEvent::Type::Down, id, aim.point});
+                hold = {true, aim.point};
+                break;
+            }
+        } else if (!want && hold.down) {
+            engine().pointers().push({PointerEvent::Type::Up, id, hold.point});
+            hold.down = false;
+        }
+    }
+    pad_stick(flying);
+}
+
+// The left stick as a finger on the joystick's drag area: down at its centre, moved to where
+// the knob would be for the stick's deflection, lifted when the stick comes back to rest.
+void canvas_handler::pad_stick(bool flying) {
+    const Gamepad& pad = engine().gamepad();
+    const float x = pad.axis("leftx"), forward = -pad.axis("lefty");
+    const bool pushed = flying && std::sqrt(x * x + forward * forward) > stick_rest;
+    DragArea* area = STC ? STC->game_object().get_component_in_parent<DragArea>() : nullptr;
+    if (stick_.down) {
+        ++stick_.frames;
+        // The drag ended without us (the joystick was hidden): start afresh next time.
+        const bool lost = !area || (stick_.frames > 2 && !area->holds(stick_pointer));
+        if (!pushed || lost) {
+            engine().pointers().push({PointerEvent::Type::Up, stick_pointer, stick_.position});
+            stick_.down = false;
+            return;
+        }
+    } else {
+        if (!pushed || !area) return;
+        PointerAim aim = aim_at(engine(), area->game_object());
+        if (!aim.problem.empty() || aim.target != area) return;
+        engine().pointers().push({PointerEvent::Type::Down, stick_pointer, aim.point});
+        stick_ = {true, aim.point, aim.point, area->knob_offset(), 0};
+    }
+    float ppu = 1;
+    if (UiSystem* ui = engine().system<UiSystem>())
+        if (const UiElement* e = ui->element_of(area->game_object())) ppu = e->pixels_per_unit;
+    // The drag area's position: 0 fully right or forward, 1 fully left or back, 0.5 at rest.
+    const Vec2 wanted((1 - x) * 0.5f, (1 - forward) * 0.5f);
+    const Vec2 move = (area->offset_for(wanted) - stick_.press_offset) * ppu;
+    stick_.position = stick_.press_point + Vec2(move.x, -move.y);
+    engine().pointers().push({PointerEvent::Type::Move, stick_pointer, stick_.position});
+}
+
+void canvas_handler::skip_hud_focus() {
+    if (UiFocus* focus = ui_focus(engine()); focus && GamePlay) focus->skip_under(*GamePlay);
+}
+
+}  // namespace sky::game

@@ -1,0 +1,29 @@
+#pragma once
+// A hint that speaks the language of the device in use: the keyboard's (or the touchscreen's)
+// text while those are used, the game controller's while it is. It writes the text into every
+// Text on its object and beneath it (a shadowed text and its face alike); a text left empty for
+// a device hides the hint's graphics while that device is in use.
+//
+// Content fields: keys (the text for keys, mouse and touch), pad (the text for a controller).
+#include <string>
+
+#include "engine/reflect/type_builder.h"
+
+namespace sky::platform {
+
+class InputHint : public Component {
+    SKY_COMPONENT(InputHint)
+public:
+    std::string keys;
+    std::string pad;
+
+    void start() override;
+    void update() override;
+    static void declare(TypeBuilder<InputHint>& t);
+
+private:
+    void apply(bool pad_in_use);
+    int shown_ = -1;  // 0 keys, 1 pad, -1 not applied yet
+};
+
+}  // namespace sky::platform
