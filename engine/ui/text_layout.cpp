@@ -130,7 +130,9 @@ void lay_out_text(std::string_view text, GlyphAtlas& glyphs, const TextBox& box,
         cps.push_back(c);
     }
     Measure m(glyphs, cps);
-    std::vector<Line> lines;
+    // Kept between calls: a HUD text that changes every step lays out without allocating.
+    static thread_local std::vector<Line> lines;
+    lines.clear();
     std::size_t para = 0;
     for (std::size_t i = 0; i <= cps.size(); ++i) {
         if (i == cps.size() || cps[i] == '\n') {
