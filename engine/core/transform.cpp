@@ -35,15 +35,11 @@ std::uint64_t next_stamp = 0;  // one sequence for every transform: stamps never
 void Transform::recompute() const {
     // The same arithmetic, in the same order, as walking the chain each time.
     const Transform* p = parent();
-    Mat4 local = trs_matrix(local_position_, local_rotation_, local_scale_);
     if (p) {
-        p->refresh();
-        world_ = p->world_ * local;
-        world_position_ = Vec3(p->world_ * Vec4(local_position_, 1.0f));
+        world_position_ = Vec3(p->local_to_world() * Vec4(local_position_, 1.0f));
         world_rotation_ = p->world_rotation_ * local_rotation_;
         world_scale_ = p->world_scale_ * local_scale_;
     } else {
-        world_ = local;
         world_position_ = local_position_;
         world_rotation_ = local_rotation_;
         world_scale_ = local_scale_;
@@ -55,6 +51,7 @@ void Transform::recompute() const {
 void Transform::mark_dirty() {
     if (dirty_) return;  // its subtree is dirty already (and its watches were told)
     dirty_ = true;
+    matrix_dirty_ = true;
     if (watch_) watch_->transform_moved();
     for (std::size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform_.mark_dirty();
 }
@@ -66,6 +63,12 @@ void Transform::notify_watches() {
 
 Mat4 Transform::local_to_world() const {
     refresh();
+    if (matrix_dirty_) {
+        Mat4 local = trs_matrix(local_position_, local_rotation_, local_scale_);
+        const Transform* p = parent();
+        world_ = p ? p->local_to_world() * local : local;
+        matrix_dirty_ = false;
+    }
     return world_;
 }
 

@@ -103,7 +103,8 @@ private:
     mutable Vec3 world_position_{0, 0, 0};
     mutable Vec3 world_scale_{1, 1, 1};
     mutable std::uint64_t stamp_ = 0;
-    mutable bool dirty_ = true;
+    mutable bool dirty_ = true;         // position, rotation and scale
+    mutable bool matrix_dirty_ = true;  // the matrix, made only when asked for
     TransformWatch* watch_ = nullptr;
 };
 

@@ -124,6 +124,10 @@ void lay_out_text(std::string_view text, GlyphAtlas& glyphs, const TextBox& box,
                   std::vector<PlacedGlyph>& out) {
     out.clear();
     cps.clear();
+    // Room for a HUD line's worth up front: a text that grows by a digit does not reallocate.
+    constexpr std::size_t room = 64;
+    if (cps.capacity() < room) cps.reserve(room);
+    if (out.capacity() < room) out.reserve(room);
     for (std::size_t at = 0; at < text.size();) {
         std::uint32_t c = next_code_point(text, at);
         if (c == '\r') continue;
