@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/asset_paths.h"
 #include "app/script.h"
@@ -75,6 +76,11 @@ struct Game {
     std::unique_ptr<app::ScriptPlayer> player;
     std::string error;
     long long frame = 0;
+    // When the script's commands fall due: frames that run one (the script finding the object
+    // it clicks by its path) are the test driver's, not the game's, and are counted apart.
+    std::vector<double> command_times;
+    std::size_t next_command = 0;
+    bool ran_command = false;
 
     Game(bool draw, const std::string& script) {
         Log::set_console(false);
@@ -120,6 +126,7 @@ struct Game {
             engine.reset();
             return;
         }
+        for (const auto& c : parsed.commands) command_times.push_back(c.time);
         report = std::make_unique<app::StateReport>();
         player = std::make_unique<app::ScriptPlayer>(*engine, *report, std::move(parsed.commands));
     }
@@ -137,6 +144,11 @@ struct Game {
     }
     double time() const { return static_cast<double>(frame) * frame_seconds; }
     bool step() {
+        ran_command = false;
+        while (next_command < command_times.size() && command_times[next_command] <= time() + 1e-9) {
+            ++next_command;
+            ran_command = true;
+        }
         if (!player->run_due(time())) return false;
         engine->frame(frame_seconds);
         ++frame;
@@ -157,11 +169,12 @@ struct Game {
     }
 };
 
-// Heap allocations frame by frame, the frames that copy a template counted apart.
+// Heap allocations frame by frame, the frames that copy a template, and those in which the
+// script runs a command, counted apart.
 struct AllocationTally {
     std::int64_t frames = 0, steps = 0, steady_allocs = 0, frames_allocating = 0;
-    std::int64_t copy_frames = 0, copy_allocs = 0;
-    void frame(Engine& engine, const std::function<void()>& run) {
+    std::int64_t copy_frames = 0, copy_allocs = 0, input_frames = 0, input_allocs = 0;
+    void frame(Engine& engine, const std::function<void()>& run, const bool& input) {
         std::uint64_t copies = engine.copies_made(), steps_before = engine.time().fixed_step_count();
         std::size_t before = allocation_count();
         run();
@@ -172,16 +185,24 @@ struct AllocationTally {
             copy_allocs += allocs;
             return;
         }
+        if (input) {
+            ++input_frames;
+            input_allocs += allocs;
+            return;
+        }
         steps += static_cast<std::int64_t>(engine.time().fixed_step_count() - steps_before);
         steady_allocs += allocs;
         frames_allocating += allocs > 0;
     }
     void report(benchmark::State& state) const {
-        state.counters["allocs_per_frame"] = static_cast<double>(steady_allocs) / static_cast<double>(frames - copy_frames);
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(steady_allocs) / static_cast<double>(frames - copy_frames - input_frames);
         state.counters["allocs_per_step"] = static_cast<double>(steady_allocs) / static_cast<double>(steps ? steps : 1);
         state.counters["frames_allocating"] = static_cast<double>(frames_allocating);
         state.counters["copy_frames"] = static_cast<double>(copy_frames);
         state.counters["copy_frame_allocs"] = static_cast<double>(copy_allocs);
+        state.counters["script_frames"] = static_cast<double>(input_frames);
+        state.counters["script_frame_allocs"] = static_cast<double>(input_allocs);
     }
 };
 
@@ -190,7 +211,7 @@ double timed_frames(benchmark::State& state, Game& g, AllocationTally& tally) {
     double seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        tally.frame(*g.engine, [&] { g.step(); });
+        tally.frame(*g.engine, [&] { g.step(); }, g.ran_command);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return seconds / static_cast<double>(tally.frames) * 1e6;
