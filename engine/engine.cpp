@@ -91,6 +91,8 @@ void Engine::run_fixed_steps(int steps) {
 
 GameObject& Engine::adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
     GameObject& ref = *object;
+    ref.transform_.mark_dirty();
+    GameObject::hierarchy_changed();
     if (parent) {
         object->parent_ = parent;
         for (GameObject* p = parent; p; p = p->parent_) p->subtree_listeners_ += ref.subtree_listeners_;
@@ -117,6 +119,7 @@ std::unique_ptr<GameObject> Engine::create_detached(std::string name) {
 
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
     std::unique_ptr<GameObject> copy = clone_tree(*this, original);
+    ++copies_made_;
     copy->name_ += "(Clone)";
     GameObject& ref = adopt(std::move(copy), parent && parent->in_scene_ ? parent : nullptr);
     scene_->refresh_active(ref);
@@ -126,6 +129,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
 GameObject& Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                 GameObject* parent) {
     std::unique_ptr<GameObject> copy = clone_tree(*this, original);
+    ++copies_made_;
     copy->name_ += "(Clone)";
     GameObject& ref = adopt(std::move(copy), parent && parent->in_scene_ ? parent : nullptr);
     // Placed before it wakes, so its components see their final pose.
@@ -141,12 +145,14 @@ void Engine::destroy(GameObject& object) {
     }
     if (object.destroy_pending_) return;
     object.destroy_pending_ = true;
+    GameObject::hierarchy_changed();
     pending_object_destroys_.emplace_back(&object);
 }
 
 void Engine::destroy(Component& component) {
     if (component.destroy_pending_) return;
     component.destroy_pending_ = true;
+    GameObject::hierarchy_changed();
     pending_component_destroys_.emplace_back(&component);
 }
 

@@ -87,6 +87,8 @@ public:
     GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
     GameObject& instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                             GameObject* parent = nullptr);
+    // How many trees instantiate has copied so far (benchmarks tell copying frames apart).
+    std::uint64_t copies_made() const { return copies_made_; }
     // Deferred to the end of the frame.
     void destroy(GameObject& object);
     void destroy(Component& component);
@@ -126,6 +128,7 @@ private:
     void flush_destroys();
 
     EngineConfig config_;
+    std::uint64_t copies_made_ = 0;
     std::unique_ptr<DataPaths> paths_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Random> random_;

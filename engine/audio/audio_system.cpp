@@ -51,13 +51,17 @@ std::string AudioSystem::backend_name() const { return backend_->name(); }
 
 std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) {
     if (name.empty()) return nullptr;
+    if (auto it = clips_by_name_.find(name); it != clips_by_name_.end()) return it->second;
     std::filesystem::path asset = clip_asset_path(name);
     std::string key = asset.generic_string();
-    if (auto it = clips_.find(key); it != clips_.end()) return it->second;
-    std::shared_ptr<const AudioClip> loaded =
-        AudioClip::load(engine_.content().resolve_asset(asset), asset.stem().string());
-    clips_.emplace(std::move(key), loaded);
-    return loaded;
+    std::shared_ptr<const AudioClip> found;
+    if (auto it = clips_.find(key); it != clips_.end()) found = it->second;
+    else {
+        found = AudioClip::load(engine_.content().resolve_asset(asset), asset.stem().string());
+        clips_.emplace(std::move(key), found);
+    }
+    clips_by_name_.emplace(std::string(name), found);
+    return found;
 }
 
 void AudioSystem::set_listener_volume(float volume) {

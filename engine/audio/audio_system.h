@@ -10,6 +10,7 @@
 // or ending in ".wav" is an asset path as written. Each is loaded once; a file that fails is
 // logged once and stays absent.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,13 @@ private:
     bool silent_;
     float listener_volume_ = 1;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    // The same clips by the names they were asked for, found without making a path: a sound
+    // played every few steps allocates nothing.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>, NameHash, std::equal_to<>> clips_by_name_;
     std::vector<SoundRecord> records_;
     std::size_t dropped_records_ = 0;
 };

@@ -137,6 +137,7 @@ void SceneBuilder::apply_object_keys(GameObject& o, const json& j, const std::st
         for (std::size_t i = 0; i < children.size(); ++i) {
             std::unique_ptr<GameObject> child = build_object(children[i], index_place(children_place, i));
             child->parent_ = &o;
+            child->transform_.mark_dirty();
             o.children_.push_back(std::move(child));
         }
     }

@@ -47,6 +47,7 @@ public:
         dst->transform_.local_position_ = src.transform_.local_position_;
         dst->transform_.local_rotation_ = src.transform_.local_rotation_;
         dst->transform_.local_scale_ = src.transform_.local_scale_;
+        dst->transform_.mark_dirty();
         map_.objects[&src] = dst.get();
         for (const auto& c : src.components_) {
             if (c->destroy_pending_ || !c->type().create) continue;
@@ -61,6 +62,7 @@ public:
             if (child->destroy_pending_ && child->in_scene_) continue;
             std::unique_ptr<GameObject> c = shell(*child);
             c->parent_ = dst.get();
+            c->transform_.mark_dirty();
             dst->children_.push_back(std::move(c));
         }
         return dst;

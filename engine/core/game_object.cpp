@@ -23,7 +23,9 @@ void GameObject::set_layer(int layer) {
         Log::error("layer " + std::to_string(layer) + " is out of range 0..31 on '" + name_ + "'");
         return;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (TransformWatch* w = transform_.watch()) w->transform_moved();  // culling follows the layer
 }
 
 void GameObject::set_active(bool active) {
@@ -99,6 +101,7 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world) {
         self = scene_->take_root(*this);
     }
     parent_ = new_parent;
+    hierarchy_changed();
     if (new_parent) {
         for (GameObject* o = new_parent; o; o = o->parent_) o->subtree_listeners_ += subtree_listeners_;
         new_parent->children_.push_back(std::move(self));
@@ -164,6 +167,7 @@ Component& GameObject::add_component(const TypeInfo& type) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    hierarchy_changed();
     if (scene_) scene_->component_added(ref);
     return ref;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A named object in the scene tree with a transform and an ordered list of components.
 // Children keep their order; "child index" is that order.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,11 @@ public:
     void set_keep_across_loads(bool keep) { keep_across_loads_ = keep; }
     bool keep_across_loads() const { return keep_across_loads_; }
 
+    // Moves on whenever any tree's shape changes (a component added or destroyed, an object
+    // moved to another parent, added or destroyed): what was found up or down a tree may differ.
+    static std::uint64_t hierarchy_epoch() { return hierarchy_epoch_; }
+    static void hierarchy_changed() { ++hierarchy_epoch_; }
+
     int transform_listener_count() const { return transform_listeners_; }
     bool subtree_has_transform_listeners() const { return subtree_listeners_ > 0; }
 
@@ -124,6 +130,7 @@ private:
     bool in_scene_ = false;
     bool destroy_pending_ = false;
     bool keep_across_loads_ = false;
+    static inline std::uint64_t hierarchy_epoch_ = 1;
     int transform_listeners_ = 0;  // components here that want transform events
     int subtree_listeners_ = 0;    // the same, counted over the whole subtree
     void add_transform_listeners(int delta);

@@ -80,6 +80,7 @@ std::size_t Scene::live_component_count() const {
 
 void Scene::add_root(std::unique_ptr<GameObject> object) {
     object->parent_ = nullptr;
+    object->transform().mark_dirty();
     roots_.push_back(std::move(object));
 }
 
@@ -251,6 +252,7 @@ void Scene::late_update() {
 
 void Scene::deactivate_subtree(GameObject& o) {
     o.destroy_pending_ = true;
+    GameObject::hierarchy_changed();
     for (auto& c : o.components_) c->destroy_pending_ = true;
     for (auto& child : o.children_) deactivate_subtree(*child);
 }
@@ -290,6 +292,7 @@ void Scene::destroy_now(GameObject& o) {
 void Scene::destroy_now(Component& c) {
     if (!c.alive()) return;
     c.destroy_pending_ = true;
+    GameObject::hierarchy_changed();
     if (c.live_index_ >= 0) go_dead(c);
     if (c.awoken_) c.on_destroy();
     engine_.scheduler().cancel_all(c);

@@ -28,27 +28,65 @@ void Transform::set_local_scale(const Vec3& s) {
     changed();
 }
 
-Mat4 Transform::local_to_world() const {
-    Mat4 local = trs_matrix(local_position_, local_rotation_, local_scale_);
+namespace {
+std::uint64_t next_stamp = 0;  // one sequence for every transform: stamps never repeat
+}
+
+void Transform::recompute() const {
+    // The same arithmetic, in the same order, as walking the chain each time.
     const Transform* p = parent();
-    return p ? p->local_to_world() * local : local;
+    if (p) {
+        world_position_ = Vec3(p->local_to_world() * Vec4(local_position_, 1.0f));
+        world_rotation_ = p->world_rotation_ * local_rotation_;
+        world_scale_ = p->world_scale_ * local_scale_;
+    } else {
+        world_position_ = local_position_;
+        world_rotation_ = local_rotation_;
+        world_scale_ = local_scale_;
+    }
+    stamp_ = ++next_stamp;
+    dirty_ = false;
+}
+
+void Transform::mark_dirty() {
+    if (dirty_) return;  // its subtree is dirty already (and its watches were told)
+    dirty_ = true;
+    matrix_dirty_ = true;
+    if (watch_) watch_->transform_moved();
+    for (std::size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform_.mark_dirty();
+}
+
+void Transform::notify_watches() {
+    if (watch_) watch_->transform_moved();
+    for (std::size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform_.notify_watches();
+}
+
+Mat4 Transform::local_to_world() const {
+    refresh();
+    if (matrix_dirty_) {
+        Mat4 local = trs_matrix(local_position_, local_rotation_, local_scale_);
+        const Transform* p = parent();
+        world_ = p ? p->local_to_world() * local : local;
+        matrix_dirty_ = false;
+    }
+    return world_;
 }
 
 Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
 
 Vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transform_point(local_position_) : local_position_;
+    refresh();
+    return world_position_;
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * local_rotation_ : local_rotation_;
+    refresh();
+    return world_rotation_;
 }
 
 Vec3 Transform::lossy_scale() const {
-    const Transform* p = parent();
-    return p ? p->lossy_scale() * local_scale_ : local_scale_;
+    refresh();
+    return world_scale_;
 }
 
 Vec3 Transform::transform_point(const Vec3& local) const { return Vec3(local_to_world() * Vec4(local, 1.0f)); }
@@ -80,6 +118,7 @@ void Transform::set_world_pose_silently(const Vec3& p, const Quat& q) {
     const Transform* parent_t = parent();
     local_position_ = parent_t ? parent_t->inverse_transform_point(p) : p;
     local_rotation_ = glm::normalize(parent_t ? glm::inverse(parent_t->rotation()) * q : q);
+    mark_dirty();
 }
 
 void Transform::rotate(const Vec3& euler_degrees, bool in_world) {
@@ -117,6 +156,7 @@ void notify_subtree(GameObject& o) {
 }  // namespace
 
 void Transform::changed() {
+    mark_dirty();
     if (owner_.subtree_has_transform_listeners()) notify_subtree(owner_);
 }
 

@@ -1,11 +1,23 @@
 #pragma once
 // Placement of a game object: local position, rotation and scale relative to its parent, and
 // the world placement derived from the chain of parents.
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace sky {
 
 class GameObject;
+
+// Told when a watched transform's world placement may have changed, or its object's layer: the
+// render system keeps still renderers in a spatial grid and must hear when one moves.
+class TransformWatch {
+public:
+    virtual void transform_moved() = 0;
+
+protected:
+    ~TransformWatch() = default;
+};
 
 class Transform {
 public:
@@ -53,15 +65,47 @@ public:
     // Sets the pose without telling listeners (a physics body writing its own pose back).
     void set_world_pose_silently(const Vec3& p, const Quat& q);
 
+    // Counts the changes of the world placement: equal stamps, same placement (renderers keep
+    // their world boxes by it). Moving a parent moves the stamps of its whole subtree.
+    std::uint64_t world_stamp() const {
+        refresh();
+        return stamp_;
+    }
+
+    // Marks this transform and its subtree for recomputation (after the parent chain changed).
+    void mark_dirty();
+
+    // One watch per transform; null when none.
+    TransformWatch* watch() const { return watch_; }
+    void set_watch(TransformWatch* watch) { watch_ = watch; }
+    // Tells every watch on this transform and beneath it that what it follows has changed.
+    void notify_watches();
+
 private:
     friend class GameObject;
     friend class Cloner;
+    friend class Engine;
+    friend class SceneBuilder;
     void changed();
+    void refresh() const {
+        if (dirty_) recompute();
+    }
+    void recompute() const;
 
     GameObject& owner_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1, 1, 1};
+    // The world placement, derived from the parent chain on demand and kept until a local
+    // placement on the chain changes. A dirty transform has a dirty subtree.
+    mutable Mat4 world_{1.0f};
+    mutable Quat world_rotation_{1, 0, 0, 0};
+    mutable Vec3 world_position_{0, 0, 0};
+    mutable Vec3 world_scale_{1, 1, 1};
+    mutable std::uint64_t stamp_ = 0;
+    mutable bool dirty_ = true;         // position, rotation and scale
+    mutable bool matrix_dirty_ = true;  // the matrix, made only when asked for
+    TransformWatch* watch_ = nullptr;
 };
 
 }  // namespace sky

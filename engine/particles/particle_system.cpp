@@ -150,6 +150,11 @@ void ParticleSystem::emit_one(const Vec3& origin, const Quat& rotation) {
     p.lifetime = start_lifetime;
     p.size = start_size;
     p.color = start_color;
+    // Room for the whole budget at once (up to a bound), so a spray building up to its
+    // steady state does not reallocate step after step.
+    if (particles_.size() == particles_.capacity())
+        particles_.reserve(std::max(particles_.capacity() * 2,
+                                    static_cast<std::size_t>(std::clamp(max_particles, 1, 4096))));
     particles_.push_back(p);
 }
 

@@ -138,6 +138,8 @@ void Rigidbody::set_is_kinematic(bool on) {
 }
 
 void Rigidbody::set_interpolate(bool on) {
+    // Drawing blends an interpolating body's pose, so its renderers stop counting as still.
+    if (on != interpolate_) transform().notify_watches();
     interpolate_ = on;
     if (proxy_) proxy_->pose_step = -1;
 }

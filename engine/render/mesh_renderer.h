@@ -30,6 +30,7 @@ public:
     void set_material(std::string key) { material_.set_key(std::move(key)); }
 
     Bounds compute_bounds(const Mat4& world) const override;
+    int shape_key() const override { return static_cast<int>(mesh_); }
     const Material* draw_material() const override { return &material(); }
 
     static void declare(TypeBuilder<MeshRenderer>& t);

@@ -14,6 +14,8 @@
 #include "engine/render/png_file.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/renderer.h"
+#include "engine/render/static_grid.h"
+#include "engine/core/layers.h"
 
 namespace sky {
 namespace {
@@ -33,19 +35,39 @@ void erase_one(std::vector<T*>& list, T& item) {
 
 Vec3 rgb(const Color& c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
 
-// Where a renderer is drawn: its transform, unless it rides on a body that interpolates; then
-// the body's pose blended between the last two fixed steps carries it.
-Mat4 drawn_world(const Renderer& r, float blend) {
-    Mat4 world = r.transform().local_to_world();
-    const Rigidbody* body = r.game_object().get_component_in_parent<Rigidbody>();
-    if (!body || !body->interpolate() || !body->is_active_and_enabled()) return world;
-    const Transform& bt = body->transform();
-    Mat4 blended = trs_matrix(body->interpolated_position(blend), body->interpolated_rotation(blend), bt.lossy_scale());
+// Where a renderer rides on a body that interpolates, the body's pose blended between the last
+// two fixed steps carries it.
+Mat4 blended_world(const Renderer& r, const Rigidbody& body, float blend) {
+    const Transform& bt = body.transform();
+    Mat4 blended = trs_matrix(body.interpolated_position(blend), body.interpolated_rotation(blend), bt.lossy_scale());
     if (&bt == &r.transform()) return blended;
-    return blended * glm::inverse(bt.local_to_world()) * world;
+    return blended * glm::inverse(bt.local_to_world()) * r.transform().local_to_world();
 }
 
 }  // namespace
+
+// The renderer's drawn matrix and world box, remade only when what they follow has changed: the
+// body above it (looked for again only after the hierarchy changed), its transform, its shape.
+void RenderSystem::place(Renderer& r, float blend) {
+    const std::uint64_t epoch = GameObject::hierarchy_epoch();
+    if (r.body_epoch_ != epoch) {
+        r.body_ = r.game_object().get_component_in_parent<Rigidbody>();
+        r.body_epoch_ = epoch;
+    }
+    if (r.body_ && r.body_->interpolate() && r.body_->is_active_and_enabled()) {
+        r.world_ = blended_world(r, *r.body_, blend);
+        r.bounds_ = r.compute_bounds(r.world_);
+        r.bounds_stamp_ = 0;  // no transform stamp is 0: the next unblended pass remakes it
+        return;
+    }
+    const std::uint64_t stamp = r.transform().world_stamp();
+    const int shape = r.shape_key();
+    if (shape >= 0 && stamp == r.bounds_stamp_ && shape == r.bounds_shape_) return;
+    r.world_ = r.transform().local_to_world();
+    r.bounds_ = r.compute_bounds(r.world_);
+    r.bounds_stamp_ = stamp;
+    r.bounds_shape_ = shape;
+}
 
 RenderSystem& RenderSystem::install(Engine& engine) {
     if (RenderSystem* rs = find(engine)) return *rs;
@@ -60,9 +82,16 @@ RenderSystem::RenderSystem(Engine& engine)
     : engine_(engine),
       materials_(std::make_unique<MaterialLibrary>(engine)),
       backend_(std::make_unique<render_detail::NullBackend>()),
-      lighting_(std::make_unique<render_detail::FrameLighting>()) {}
+      lighting_(std::make_unique<render_detail::FrameLighting>()),
+      grid_(std::make_unique<render_detail::StaticGrid>()) {}
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    // Renderers can outlive the system at teardown: they stop reporting to it.
+    for (Renderer* r : renderers_) {
+        if (r->transform().watch() == r) r->transform().set_watch(nullptr);
+        r->system_ = nullptr;
+    }
+}
 
 bool RenderSystem::use_gl(std::shared_ptr<GlSurface> surface, std::string& error) {
     auto gl = render_detail::make_gl_backend(std::move(surface), error);
@@ -79,6 +108,10 @@ void RenderSystem::add(Renderer& r) {
     if (r.index_ >= 0) return;
     r.index_ = static_cast<int>(renderers_.size());
     renderers_.push_back(&r);
+    r.system_ = this;
+    r.still_passes_ = 0;
+    r.loose_index_ = static_cast<int>(loose_.size());
+    loose_.push_back(&r);
 }
 
 void RenderSystem::remove(Renderer& r) {
@@ -89,6 +122,25 @@ void RenderSystem::remove(Renderer& r) {
     renderers_[i]->index_ = static_cast<int>(i);
     renderers_.pop_back();
     r.index_ = -1;
+    if (r.grid_.cell != -1) {
+        Renderer* moved = nullptr;
+        grid_->erase(r.grid_, moved);
+        if (moved) moved->grid_ = r.grid_;
+        r.grid_ = {};
+        if (r.transform().watch() == &r) r.transform().set_watch(nullptr);
+    } else if (r.loose_index_ >= 0) {
+        auto li = static_cast<std::size_t>(r.loose_index_);
+        loose_[li] = loose_.back();
+        loose_[li]->loose_index_ = static_cast<int>(li);
+        loose_.pop_back();
+        r.loose_index_ = -1;
+    }
+    if (r.evict_queued_) {
+        std::erase(evicted_, &r);
+        r.evict_queued_ = false;
+    }
+    std::erase(grid_seen_prev_, &r);
+    r.system_ = nullptr;
     r.camera_mask_ = 0;
     if (r.visible_) {
         r.visible_ = false;
@@ -161,33 +213,168 @@ void RenderSystem::prepare_lighting() {
     }
 }
 
+namespace render_detail {
+// One camera as the visibility pass tests with it: its view volume, its bit, the layers it
+// draws and how far it draws each.
+struct CameraCull {
+    Frustum frustum;
+    std::uint32_t bit = 0;
+    std::uint32_t layers = 0;
+    float far[Layers::count];
+    float far_max = 0;  // over the layers it draws
+    bool sees(int layer, const Bounds& b) const {
+        return (layers >> layer) & 1u ? frustum.intersects(b, far[layer]) : false;
+    }
+    // The same for a box within a cell that lies wholly inside the planes: only far remains.
+    bool sees_inside(int layer, const Bounds& b) const {
+        return (layers >> layer) & 1u ? frustum.within_far(b, far[layer]) : false;
+    }
+};
+}  // namespace render_detail
+
+using render_detail::CameraCull;
+
 void RenderSystem::visibility_phase() {
     prepare_cameras();
     prepare_lighting();
-    Frustum frusta[max_cameras];
-    for (std::size_t i = 0; i < frame_cameras_.size(); ++i) {
+    CameraCull culls[max_cameras];
+    const std::size_t count = frame_cameras_.size();
+    for (std::size_t i = 0; i < count; ++i) {
         const auto& fc = frame_cameras_[i];
-        frusta[i] = Frustum::from(fc.view_proj, fc.view.position, fc.view.forward);
-    }
-    const float blend = step_blend();
-    for (Renderer* r : renderers_) {
-        r->world_ = drawn_world(*r, blend);
-        r->bounds_ = r->compute_bounds(r->world_);
-        int layer = r->game_object().layer();
-        std::uint32_t mask = 0;
-        for (std::size_t i = 0; i < frame_cameras_.size(); ++i) {
-            const Camera& cam = *ordered_cameras_[i];
-            if (!cam.draws_layer(layer)) continue;
-            if (frusta[i].intersects(r->bounds_, cam.far_for_layer(layer))) mask |= frame_cameras_[i].bit;
-        }
-        r->camera_mask_ = mask;
-        bool seen = mask != 0;
-        if (seen != r->visible_) {
-            r->visible_ = seen;
-            changes_.push_back({Ref<GameObject>(&r->game_object()), seen});
+        const Camera& cam = *ordered_cameras_[i];
+        CameraCull& c = culls[i];
+        c.frustum = Frustum::from(fc.view_proj, fc.view.position, fc.view.forward);
+        c.bit = fc.bit;
+        c.layers = 0;
+        c.far_max = 0;
+        for (int l = 0; l < Layers::count; ++l) {
+            c.far[l] = cam.far_for_layer(l);
+            if (!cam.draws_layer(l)) continue;
+            c.layers |= 1u << l;
+            c.far_max = std::max(c.far_max, c.far[l]);
         }
     }
+    ++pass_;
+    pass_changes_.clear();
+    if (grid_epoch_ != GameObject::hierarchy_epoch()) recheck_bodies();
+    for (Renderer* r : evicted_) {
+        r->evict_queued_ = false;
+        if (r->grid_.cell != -1) take_out_of_grid(*r);
+    }
+    evicted_.clear();
+    test_loose(culls, count, step_blend());
+    test_still(culls, count);
+    for (Renderer* r : settling_) settle(*r);
+    settling_.clear();
+    // Reported in the order of the renderer list, whichever way each renderer was tested.
+    std::sort(pass_changes_.begin(), pass_changes_.end(),
+              [](const VisibilityChange& a, const VisibilityChange& b) { return a.order < b.order; });
+    for (VisibilityChange& ch : pass_changes_) changes_.push_back(std::move(ch));
+    pass_changes_.clear();
     deliver(changes_);
+}
+
+void RenderSystem::report(Renderer& r, bool seen) {
+    if (seen == r.visible_) return;
+    r.visible_ = seen;
+    pass_changes_.push_back({Ref<GameObject>(&r.game_object()), seen, r.index_});
+}
+
+void RenderSystem::test_loose(const CameraCull* culls, std::size_t count, float blend) {
+    for (Renderer* r : loose_) {
+        const std::uint64_t stamp = r->bounds_stamp_;
+        place(*r, blend);
+        const int layer = r->game_object().layer();
+        std::uint32_t mask = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (culls[i].sees(layer, r->bounds_)) mask |= culls[i].bit;
+        r->camera_mask_ = mask;
+        report(*r, mask != 0);
+        // Kept its box through two passes, follows no blended body: it stands still.
+        r->still_passes_ = stamp != 0 && stamp == r->bounds_stamp_ ? r->still_passes_ + 1 : 0;
+        if (r->still_passes_ >= 2 && r->bounds_shape_ >= 0 && !(r->body_ && r->body_->interpolate()) &&
+            !r->transform().watch())
+            settling_.push_back(r);
+    }
+}
+
+void RenderSystem::test_still(const CameraCull* culls, std::size_t count) {
+    grid_seen_.clear();
+    if (!grid_->empty()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const CameraCull& c = culls[i];
+            grid_->query(c.frustum, c.far_max, [&](const render_detail::StaticGrid::Entry& e, bool inside) {
+                if (inside ? !c.sees_inside(e.layer, e.bounds) : !c.sees(e.layer, e.bounds)) return;
+                Renderer* r = e.renderer;
+                if (r->mask_pass_ != pass_) {
+                    r->mask_pass_ = pass_;
+                    r->new_mask_ = 0;
+                    grid_seen_.push_back(r);
+                }
+                r->new_mask_ |= c.bit;
+            });
+        }
+    }
+    for (Renderer* r : grid_seen_) {
+        r->camera_mask_ = r->new_mask_;
+        report(*r, true);
+    }
+    // Seen last pass, not reached in this one.
+    for (Renderer* r : grid_seen_prev_) {
+        if (r->grid_.cell == -1 || r->mask_pass_ == pass_) continue;
+        r->camera_mask_ = 0;
+        report(*r, false);
+    }
+    grid_seen_prev_.swap(grid_seen_);
+}
+
+void RenderSystem::settle(Renderer& r) {
+    // Out of the loose list (swap with its last), into the grid.
+    auto i = static_cast<std::size_t>(r.loose_index_);
+    loose_[i] = loose_.back();
+    loose_[i]->loose_index_ = static_cast<int>(i);
+    loose_.pop_back();
+    r.loose_index_ = -1;
+    r.grid_ = grid_->insert(&r, r.bounds_, r.game_object().layer());
+    r.transform().set_watch(&r);
+    r.mask_pass_ = pass_;
+    r.new_mask_ = r.camera_mask_;
+    if (r.visible_) grid_seen_prev_.push_back(&r);
+}
+
+void RenderSystem::take_out_of_grid(Renderer& r) {
+    Renderer* moved = nullptr;
+    grid_->erase(r.grid_, moved);
+    if (moved) moved->grid_ = r.grid_;
+    r.grid_ = {};
+    if (r.transform().watch() == &r) r.transform().set_watch(nullptr);
+    r.still_passes_ = 0;
+    r.loose_index_ = static_cast<int>(loose_.size());
+    loose_.push_back(&r);
+}
+
+void RenderSystem::moved(Renderer& r) {
+    if (r.grid_.cell == -1 || r.evict_queued_) return;
+    r.evict_queued_ = true;
+    evicted_.push_back(&r);
+}
+
+void RenderSystem::recheck_bodies() {
+    // A body may have come or gone above a still renderer: those that now ride on an
+    // interpolating body are tested one by one again.
+    grid_epoch_ = GameObject::hierarchy_epoch();
+    grid_->for_each([&](const render_detail::StaticGrid::Entry& e) {
+        Renderer* r = e.renderer;
+        r->body_ = r->game_object().get_component_in_parent<Rigidbody>();
+        r->body_epoch_ = grid_epoch_;
+        if (r->body_ && r->body_->interpolate()) moved(*r);
+    });
+}
+
+std::size_t RenderSystem::still_renderer_count() const {
+    std::size_t n = 0;
+    grid_->for_each([&](const render_detail::StaticGrid::Entry&) { ++n; });
+    return n;
 }
 
 void RenderSystem::deliver(std::vector<VisibilityChange>& changes) {

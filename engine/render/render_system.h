@@ -25,6 +25,8 @@ class Renderer;
 
 namespace render_detail {
 class RenderBackend;
+class StaticGrid;
+struct CameraCull;
 struct FrameCamera;
 struct FrameLighting;
 }  // namespace render_detail
@@ -53,6 +55,8 @@ public:
     // Enabled cameras on active objects, in the order they were enabled (they draw by depth).
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Renderer*>& renderers() const { return renderers_; }
+    // Of those, the ones standing still, kept in the spatial grid rather than tested one by one.
+    std::size_t still_renderer_count() const;
     std::uint64_t frames_drawn() const { return frames_drawn_; }
 
     // PNG of the next frame drawn, written when it is done. False (logged) when nothing draws.
@@ -81,7 +85,19 @@ private:
     struct VisibilityChange {
         Ref<GameObject> object;
         bool visible;
+        int order = 0;  // the renderer's place in renderers_: a pass reports in that order
     };
+    friend class Renderer;
+    static void place(Renderer& r, float blend);
+    // Still renderers: filed in the grid once their box has stayed for a pass, taken out when
+    // their transform (or body, or layer) tells them they may have moved.
+    void moved(Renderer& r);
+    void take_out_of_grid(Renderer& r);
+    void settle(Renderer& r);
+    void recheck_bodies();
+    void test_loose(const render_detail::CameraCull* culls, std::size_t count, float blend);
+    void test_still(const render_detail::CameraCull* culls, std::size_t count);
+    void report(Renderer& r, bool seen);
     void prepare_cameras();
     void prepare_lighting();
     void deliver(std::vector<VisibilityChange>& changes);
@@ -98,6 +114,15 @@ private:
     std::vector<render_detail::FrameCamera> frame_cameras_;
     std::unique_ptr<render_detail::FrameLighting> lighting_;
     std::vector<VisibilityChange> changes_;
+    std::vector<VisibilityChange> pass_changes_;
+    std::unique_ptr<render_detail::StaticGrid> grid_;
+    std::vector<Renderer*> loose_;          // tested one by one each pass
+    std::vector<Renderer*> evicted_;        // grid renderers that may have moved
+    std::vector<Renderer*> settling_;       // to be filed at the end of the pass
+    std::vector<Renderer*> grid_seen_;      // grid renderers seen in this pass
+    std::vector<Renderer*> grid_seen_prev_;  // and in the pass before
+    std::uint64_t pass_ = 0;
+    std::uint64_t grid_epoch_ = 0;  // hierarchy epoch the grid's bodies were checked at
     std::vector<VisibilityChange> delivering_;
     std::vector<std::filesystem::path> pending_screenshots_;
     std::vector<std::uint8_t> pixels_;

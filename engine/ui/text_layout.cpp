@@ -124,13 +124,19 @@ void lay_out_text(std::string_view text, GlyphAtlas& glyphs, const TextBox& box,
                   std::vector<PlacedGlyph>& out) {
     out.clear();
     cps.clear();
+    // Room for a HUD line's worth up front: a text that grows by a digit does not reallocate.
+    constexpr std::size_t room = 64;
+    if (cps.capacity() < room) cps.reserve(room);
+    if (out.capacity() < room) out.reserve(room);
     for (std::size_t at = 0; at < text.size();) {
         std::uint32_t c = next_code_point(text, at);
         if (c == '\r') continue;
         cps.push_back(c);
     }
     Measure m(glyphs, cps);
-    std::vector<Line> lines;
+    // Kept between calls: a HUD text that changes every step lays out without allocating.
+    static thread_local std::vector<Line> lines;
+    lines.clear();
     std::size_t para = 0;
     for (std::size_t i = 0; i <= cps.size(); ++i) {
         if (i == cps.size() || cps[i] == '\n') {

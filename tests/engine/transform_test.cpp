@@ -1,7 +1,9 @@
 // Placement: the Euler convention, world and local round trips through rotated and scaled
 // parents, re-parenting and look-at.
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,49 @@ TEST_F(TransformTest, RotateAboutOwnAxesOrWorldAxes) {
     EXPECT_TRUE(near(own.forward(), -vec3_up));
     EXPECT_TRUE(near(world.forward(), vec3_right));
     EXPECT_TRUE(near(world.up(), vec3_forward));
+}
+
+// World placements are kept between reads; every way a chain can change must show at once in
+// every transform beneath it, read before and after the change.
+TEST_F(TransformTest, KeptWorldPlacementsFollowEveryChangeUpTheChain) {
+    GameObject& top = make_parent();
+    GameObject& mid = engine.create_object("Mid", &top);
+    mid.transform().set_local_position({0, 1, 0});
+    GameObject& leaf = engine.create_object("Leaf", &mid);
+    leaf.transform().set_local_position({1, 0, 0});
+    GameObject& other = make_parent({1, 1, 1});
+    other.transform().set_local_position({-5, 0, 0});
+    // The whole chain multiplied out afresh.
+    auto fresh = [&](const Transform& t) {
+        Mat4 m(1.0f);
+        std::vector<const Transform*> chain;
+        for (const Transform* p = &t; p; p = p->parent()) chain.insert(chain.begin(), p);
+        for (const Transform* p : chain) m = m * trs_matrix(p->local_position(), p->local_rotation(), p->local_scale());
+        return Vec3(m[3]);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"top moved", [&] { top.transform().set_position({4, 0, 0}); }},
+        {"top turned", [&] { top.transform().rotate({0, 30, 0}); }},
+        {"top scaled", [&] { top.transform().set_local_scale({1, 3, 1}); }},
+        {"mid moved silently", [&] { mid.transform().set_world_pose_silently({0, 9, 0}, quat_identity()); }},
+        {"mid to another parent, world kept", [&] { mid.transform().set_parent(&other.transform()); }},
+        {"mid to the top of the scene, local kept", [&] { mid.transform().set_parent(nullptr, false); }},
+        {"mid back under top, local kept", [&] { mid.transform().set_parent(&top.transform(), false); }},
+        {"leaf turned about world axes", [&] { leaf.transform().rotate({0, 0, 45}, true); }},
+    };
+    for (const auto& c : changes) {
+        (void)leaf.transform().position();  // kept from before the change
+        c.change();
+        EXPECT_TRUE(near(leaf.transform().position(), fresh(leaf.transform()))) << c.what;
+        EXPECT_TRUE(near(Vec3(leaf.transform().local_to_world()[3]), fresh(leaf.transform()))) << c.what;
+    }
+    // A copy placed on creation starts from its own placement, not the original's.
+    GameObject& copy = engine.instantiate(mid, Vec3(7, 7, 7), quat_identity());
+    EXPECT_TRUE(near(copy.transform().position(), Vec3(7, 7, 7)));
+    EXPECT_TRUE(near(copy.child(0)->transform().position(), fresh(copy.child(0)->transform())));
 }
 
 }  // namespace
