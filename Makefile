@@ -6,7 +6,7 @@ BIN := $(BUILD_DIR)/bin/skyhaul
 # PLAY_ARGS="--offscreen --seconds 3 --screenshot shot.png" draws without a display.
 PLAY_ARGS ?=
 
-.PHONY: play test bench sanitize deps build clean package
+.PHONY: play test bench sanitize deps build clean package content check-content
 
 deps:
 	@tools/install-deps
@@ -20,6 +20,14 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+# Every generated content file remade in order (props, then the scene and the rest, then icons);
+# commit what changes. check-content does it in a scratch copy and fails on any difference.
+content: build
+	tools/regenerate-content $(BUILD_DIR)/bin/populate_list
+
+check-content: build
+	tools/check-content $(BUILD_DIR)/bin/populate_list
 
 # A Debian package of a release build: build-package/skyhaul_<version>_<arch>.deb.
 package: deps
