@@ -2,9 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "app/asset_paths.h"
 #include "game/canvas_handler.h"
@@ -20,7 +17,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
+#include "engine/services/data_paths.h"
 #include "engine/services/device.h"
+#include "engine/services/file_bytes.h"
+#include "engine/services/instance_lock.h"
+#include "engine/services/url_opener.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
@@ -32,6 +33,7 @@ constexpr int exit_failed = 1;
 constexpr int exit_script = 3;
 constexpr double headless_frame = 1.0 / 60.0;
 constexpr const char* default_scene = "scenes/game.json";
+constexpr const char* store_notice_scene = "scenes/store_notice.json";
 
 // The game controller's statics, which no object path reaches.
 void game_statics_section(Engine&, nlohmann::json& j) {
@@ -46,14 +48,8 @@ int usage_error(const std::string& message) {
     return exit_usage;
 }
 
-bool read_text(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
-}
+// Far past any script a person or a recorder writes.
+constexpr std::uintmax_t max_script_bytes = std::uintmax_t{16} << 20;
 
 bool folder_exists_for(const std::filesystem::path& file) {
     std::error_code ec;
@@ -100,27 +96,44 @@ int run(int argc, char** argv) {
     // Everything that can be checked is checked before anything runs.
     std::vector<ScriptCommand> commands;
     if (opt.script) {
-        std::string text;
-        if (!read_text(*opt.script, text)) return usage_error("cannot read the script " + opt.script->string());
+        std::string text, why;
+        if (!read_regular_file(*opt.script, max_script_bytes, text, why))
+            return usage_error("cannot read the script " + opt.script->string() + ": " + why);
         ParsedScript script = parse_script(text);
         if (!script.error.empty()) return usage_error(opt.script->string() + ": " + script.error);
         commands = std::move(script.commands);
     }
-    for (const auto* file : {&opt.state, &opt.screenshot})
-        if (*file && !folder_exists_for(**file))
-            return usage_error("the folder for " + (*file)->string() + " does not exist");
+    for (const auto* file : {&opt.state, &opt.screenshot}) {
+        if (!*file) continue;
+        if (!folder_exists_for(**file)) return usage_error("the folder for " + (*file)->string() + " does not exist");
+        std::string why;
+        if (!writable_as_regular_file(**file, why))
+            return usage_error("will not write to " + (*file)->string() + ": it " + why);
+    }
     if (opt.screenshot && opt.mode == RunMode::Headless)
         return usage_error("--screenshot needs drawing, which --headless does not do (use --offscreen)");
 
-    std::optional<std::filesystem::path> assets = find_assets();
-    if (!assets) return usage_error("cannot find the assets folder (set SKYHAUL_ASSETS to it)");
+    std::string assets_problem;
+    std::optional<std::filesystem::path> assets = find_assets(assets_problem);
+    if (!assets) return usage_error(assets_problem);
     std::filesystem::path scene = opt.scene ? *opt.scene : std::filesystem::path(default_scene);
     {
         std::error_code ec;
         std::filesystem::path resolved = scene.is_absolute() || std::filesystem::exists(scene, ec) ? scene : *assets / scene;
-        std::ifstream probe(resolved);
-        if (!probe) return usage_error("cannot read the scene " + scene.string());
+        std::string why;
+        if (!readable_regular_file(resolved, why)) return usage_error("cannot read the scene " + scene.string() + ": " + why);
     }
+
+    // One copy of the game per data folder, so that stored writes never wait on another copy's
+    // lock. A second copy says so: headless on stderr, otherwise on a notice panel that quits on
+    // any key (and that writes nothing).
+    InstanceLock instance(DataPaths::resolve(opt.data_dir).root);
+    const bool already_running = instance.result() == InstanceLock::Result::HeldElsewhere;
+    if (already_running && opt.mode == RunMode::Headless) return usage_error(instance.why());
+    if (already_running) scene = store_notice_scene;
+
+    // Runs without a desktop open no links; they log them.
+    set_links_logged_only(opt.mode != RunMode::Windowed);
 
     // The window comes up last, once the command line is known to be good.
     std::shared_ptr<Window> window;
@@ -147,6 +160,8 @@ int run(int argc, char** argv) {
     Engine engine(config);
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     if (!install_systems(engine, window)) return exit_failed;
+    if (instance.result() == InstanceLock::Result::Unavailable)
+        Log::warning("cannot tell whether another copy of the game uses this data folder: " + instance.why());
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;

@@ -49,6 +49,12 @@ bool Keyboard::went_down(std::string_view key) const {
     return k && k->down;
 }
 
+bool Keyboard::any_went_down() const {
+    for (const KeyState& k : keys_)
+        if (k.down) return true;
+    return false;
+}
+
 bool Keyboard::went_up(std::string_view key) const {
     const KeyState* k = find(key);
     return k && k->up;

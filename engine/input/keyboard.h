@@ -15,6 +15,7 @@ public:
     bool held(std::string_view key) const;
     bool went_down(std::string_view key) const;
     bool went_up(std::string_view key) const;
+    bool any_went_down() const;
     // The back key: Escape on the desktop, the system back button on Android.
     bool back_went_down() const { return went_down("Escape") || went_down("AC Back"); }
     void end_frame();

@@ -73,8 +73,8 @@ TEST_F(Materials, BrokenOrMissingMaterialsAreLoggedOnceWithFileAndPlaceAndDrawWi
         {"materials/b.json", R"({"colour": [1, 1, 1]})", "materials/b.json: $.colour: unknown key"},
         {"materials/c.json", R"({"texture": "textures/none.png"})", "materials/c.json: $.texture: the texture \"textures/none.png\" cannot be read"},
         {"materials/d.json", R"({"lit": 1})", "materials/d.json: $.lit: expected a bool"},
-        {"materials/e.json", "{not json", "materials/e.json: byte "},
-        {"materials/f.json", nullptr, "materials/f.json: file: cannot read"},
+        {"materials/e.json", "{not json", "materials/e.json: line 1, column 3: JSON syntax error"},
+        {"materials/f.json", nullptr, "materials/f.json: file: cannot be read"},
         {"no such name", nullptr, "no material named \"no such name\""},
     };
     for (const Case& c : cases) {
