@@ -34,7 +34,9 @@ public:
     ContentSax(json& result, const std::string& text, const std::string& label)
         : json_sax_dom_parser(result, true), text_(text), label_(label) {}
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        // A number past range is reported at its last digit; point at its first.
+        if (e.id == 406 && !token.empty() && position >= token.size()) position -= token.size() - 1;
         std::string what = e.what();
         // nlohmann's text starts with "[json.exception.parse_error.101] parse error at ...: ".
         if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);

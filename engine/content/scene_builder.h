@@ -25,7 +25,7 @@ public:
     // Limits that keep hostile content from exhausting the stack or memory; the game's own
     // content stays far below both.
     static constexpr int max_object_depth = 64;
-    static constexpr std::size_t max_objects_per_file = 1'000'000;
+    static constexpr std::size_t max_objects_per_file = 250'000;  // the game's scene: about 3,500
 
     std::unique_ptr<GameObject> build_object(const nlohmann::json& j, const std::string& place, int depth = 0);
     // The file's top objects, which "/Name/..." paths start from.

@@ -393,5 +393,53 @@ TEST(Store, WriteThatSucceedsLaterStopsOverridingTheFile) {
     EXPECT_EQ(Store(file).get_int("coins", 0), 40);
 }
 
+TEST(Store, WriteThatFailsIsSavedByTheNextWriteThatSucceeds) {
+    TempDir d;
+    fs::path file = d / "store.sqlite3";
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(Store&)> block;  // blocks writes, returns the unblock
+    };
+    const std::vector<Case> cases{
+        {"disk full", [](Store& s) {
+             s.set_write_fault_for_tests([](std::string_view) { return true; });
+             return [&s] { s.set_write_fault_for_tests({}); };
+         }},
+        // Another program (not a copy of the game, which the instance lock keeps out) holds the
+        // file: the write fails at once instead of waiting, so no frame stalls on it.
+        {"file locked", [&file](Store&) {
+             auto* other = new sqlite3*{};
+             sqlite3_open(file.c_str(), other);
+             sqlite3_exec(*other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+             return [other] {
+                 sqlite3_exec(*other, "COMMIT", nullptr, nullptr, nullptr);
+                 sqlite3_close(*other);
+                 delete other;
+             };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        {
+            Store store(file);
+            store.set_int("Cash", 100);
+            auto unblock = c.block(store);
+            LogCapture cap;
+            store.set_int("Cash", 700);
+            store.set_int("PlayerNo", 2);
+            EXPECT_EQ(store.get_int("Cash", 0), 700);
+            EXPECT_EQ(store.unsaved_count(), 2u);
+            EXPECT_EQ(cap.lines().size(), 2u);
+            EXPECT_EQ(Store(file).get_int("Cash", 0), 100);
+            unblock();
+            store.set_int("AudioVolume", 0);
+            EXPECT_EQ(store.unsaved_count(), 0u);
+        }
+        Store reopened(file);
+        EXPECT_EQ(reopened.all(), (Pairs{{"AudioVolume", 0}, {"Cash", 700}, {"PlayerNo", 2}}));
+    }
+}
+
 }  // namespace
 }  // namespace sky
