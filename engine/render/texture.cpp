@@ -21,12 +21,31 @@ constexpr std::uintmax_t max_image_file_bytes = std::uintmax_t{64} << 20;
 // 64 million pixels (256 MiB decoded): far past any texture or banner the game draws.
 constexpr long long max_image_pixels = 64LL << 20;
 
+// stb_image trusts a PNG chunk's length and allocates for it before reading: a few bytes that
+// claim a gigabyte would get one. Every chunk must fit in the bytes actually there.
+bool png_chunks_fit(const std::uint8_t* bytes, std::size_t size, std::string& why) {
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || !std::equal(signature, signature + 8, bytes)) return true;  // not a PNG
+    std::size_t at = 8;
+    while (at + 8 <= size) {
+        std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
+                               (std::uint64_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length > size - at - 8) {
+            why = "a PNG chunk at byte " + std::to_string(at) + " runs past the end of the file";
+            return false;
+        }
+        at += 8 + static_cast<std::size_t>(length) + 4;
+    }
+    return true;
+}
+
 // Decoded RGBA pixels, or null with why.
 std::shared_ptr<Texture> decode_bytes(const std::uint8_t* bytes, std::size_t size, std::string name, std::string& why) {
     if (size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         why = size == 0 ? "no bytes" : "too large";
         return nullptr;
     }
+    if (!png_chunks_fit(bytes, size, why)) return nullptr;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels)) {
         why = stbi_failure_reason();
