@@ -9,6 +9,9 @@
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/state_report.h"
+#include "engine/content/content_error.h"
+#include "engine/content/content_library.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
@@ -20,8 +23,10 @@
 #include "engine/services/data_paths.h"
 #include "engine/services/device.h"
 #include "engine/services/file_bytes.h"
+#include "engine/services/store.h"
 #include "engine/services/instance_lock.h"
 #include "engine/services/url_opener.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
@@ -76,6 +81,21 @@ bool install_systems(Engine& engine, const std::shared_ptr<Window>& window) {
         }
     }
     return true;
+}
+
+// What the player must know about saving this run (progress recovered from a damaged file, or
+// not saved at all), over the game until a key is pressed; also on stderr for headless runs.
+void show_store_notice(Engine& engine) {
+    const std::string& notice = engine.store().notice();
+    if (notice.empty()) return;
+    std::fprintf(stderr, "skyhaul: %s\n", notice.c_str());
+    try {
+        GameObject& panel = engine.instantiate(engine.content().load_template("templates/store_notice.json"));
+        if (GameObject* message = panel.find_child("StoreNotice/Message"))
+            if (auto* text = message->get_component<Text>()) text->set_text(notice + "\n\nPress any key to continue.");
+    } catch (const ContentError& e) {
+        Log::error(e.what());
+    }
 }
 
 }  // namespace
@@ -166,6 +186,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
     }
+    if (!already_running) show_store_notice(engine);
 
     // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
     // 1/60 s so that they (and their screenshots) come out the same every time; the others

@@ -179,5 +179,33 @@ TEST_F(AppRun, SecondCopyOnTheSameDataFolderIsRefusedAndLeavesTheStoreAlone) {
     EXPECT_EQ(store.all(), (std::vector<std::pair<std::string, int>>{{"Cash", 555}}));
 }
 
+TEST_F(AppRun, DamagedStoreKeepsWhatCanBeReadAndTellsThePlayer) {
+    std::filesystem::path file = dir / "data" / "store.sqlite3";
+    {
+        Store store(file);
+        store.set_int("Cash", 555);
+    }
+    // A page nothing points to, counted in the header: the values read fine, the check fails.
+    std::string bytes = read_file(file) + std::string(4096, '\0');
+    const auto pages = static_cast<std::uint32_t>(bytes.size() / 4096);
+    for (int i = 0; i < 4; ++i) bytes[28 + i] = static_cast<char>(pages >> (24 - 8 * i));
+    write_file(file, bytes);
+
+    write_file(dir / "s.txt", "0.5 state notice.json\n1 tap Space\n1.2 state after.json\n");
+    ProgramResult r = run({"--script", "s.txt", "--seconds", "1.5"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("The saved progress was damaged. 1 saved values were recovered"), std::string::npos) << r.err;
+    auto notice_showing = [](const json& report) {
+        for (const auto& e : report["showing"])
+            if (e["path"] == "/StoreNoticeCanvas(Clone)/StoreNotice/Message")
+                return e["text"].get<std::string>().find("damaged") != std::string::npos;
+        return false;
+    };
+    json notice = report("notice.json");
+    EXPECT_TRUE(notice_showing(notice)) << notice["showing"].dump();
+    EXPECT_EQ(notice["store"]["Cash"], 555);
+    EXPECT_FALSE(notice_showing(report("after.json"))) << "any key puts the notice away";
+}
+
 }  // namespace
 }  // namespace sky::test
