@@ -370,7 +370,7 @@ FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::
             expect(j.is_object());
             FieldRecord rec;
             for (const auto& item : j.items()) {
-                // clang (before C++20's P1091 lands there) cannot capture a structured binding.
+                // Named, not a structured binding: clang 14 cannot capture one in the lambda below.
                 const std::string& key = item.key();
                 const json& value = item.value();
                 auto m = std::find_if(type.members.begin(), type.members.end(), [&](const StructMember& s) { return s.name == key; });
