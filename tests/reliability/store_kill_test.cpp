@@ -24,6 +24,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/store.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky {
@@ -178,6 +179,44 @@ TEST(StoreKill, FullDiskLosesNoReportedValue) {
     EXPECT_EQ(store.get_int("Cash", 0), 555);
     for (const Ack& x : acks) ASSERT_EQ(store.get_int("XPR_ADSlot_" + std::to_string(x.key), -1), x.value);
     std::printf("full disk: %zu writes saved before the disk filled, none lost\n", acks.size());
+}
+
+// The game itself killed mid-run while it toggles the sound setting (a stored write each click):
+// the store opens clean after every kill and holds a 0 or a 1. SKYHAUL_GAME_KILL_ROUNDS: 120.
+TEST(StoreKill, GameKilledMidRunLeavesAStoreThatOpensClean) {
+    const char* env = std::getenv("SKYHAUL_GAME_KILL_ROUNDS");
+    const int n = env ? std::max(1, std::atoi(env)) : 120;
+    test::TempDir d;
+    std::string script;
+    for (int i = 0; i < 200; ++i) script += std::to_string(0.2 + i * 0.05) + " click Canvas/SoundSetting\n";
+    test::write_file(d / "s.txt", script);
+    std::mt19937 rng(120);
+    for (int round = 0; round < n; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            std::string bin = test::skyhaul_binary(), data = (d / "data").string(), s = (d / "s.txt").string();
+            ::execl(bin.c_str(), bin.c_str(), "--headless", "--data-dir", data.c_str(), "--script", s.c_str(),
+                    static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100000 + rng() % 400000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself in round " << round;
+        if (!fs::exists(d / "data" / "store.sqlite3")) continue;
+        ASSERT_TRUE(integrity_ok(d / "data" / "store.sqlite3")) << "round " << round;
+        Log::set_console(false);
+        Store store(d / "data" / "store.sqlite3");
+        int volume = store.get_int("AudioVolume", 1);
+        ASSERT_TRUE(volume == 0 || volume == 1) << volume;
+        ASSERT_EQ(aside_count(d / "data" / "store.sqlite3"), 0) << "round " << round;
+    }
+    std::printf("game kill: %d rounds, the store opened clean after each\n", n);
 }
 
 }  // namespace
