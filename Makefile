@@ -8,10 +8,10 @@ PLAY_ARGS ?=
 
 .PHONY: play test bench sanitize clang reliability soak fuzz deps build clean
 
-# Slow stages may run a named subset: e.g. SANITIZE_TESTS='-E ^(Flight|CombatMission)\.' (ctest
-# arguments). Empty: every test.
-SANITIZE_TESTS ?=
-CLANG_TESTS ?=
+# Slow stages may leave out a named subset: a ctest regex of test names, e.g.
+# SANITIZE_EXCLUDE='^(Flight|CombatMission)\.'. Empty: every test.
+SANITIZE_EXCLUDE ?=
+CLANG_EXCLUDE ?=
 FUZZ_SECONDS ?= 60
 
 deps:
@@ -36,14 +36,14 @@ bench: deps
 sanitize: deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DSKYHAUL_SANITIZE=ON -DSKYHAUL_BENCH=OFF >/dev/null
 	@cmake --build build-sanitize -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j$(JOBS) $(SANITIZE_TESTS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j$(JOBS) $(if $(SANITIZE_EXCLUDE),-E '$(SANITIZE_EXCLUDE)')
 
 # The second toolchain: clang with libc++, as on Android. The benchmarks stay gcc-only (Debian's
 # benchmark library is built against libstdc++).
 clang: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_LIBCXX=ON -DSKYHAUL_BENCH=OFF >/dev/null
 	@cmake --build build-clang -j$(JOBS)
-	ctest --test-dir build-clang --output-on-failure -j$(JOBS) $(CLANG_TESTS)
+	ctest --test-dir build-clang --output-on-failure -j$(JOBS) $(if $(CLANG_EXCLUDE),-E '$(CLANG_EXCLUDE)')
 
 # The store under 1,000 SIGKILLs and a full disk (SKYHAUL_KILL_ROUNDS=N for another count).
 reliability: build
