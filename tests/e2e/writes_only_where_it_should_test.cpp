@@ -40,7 +40,9 @@ TEST_F(Writes, OnlyInTheDataRootTheTemporaryFolderAndTheGivenTargets) {
     write_file(dir / "s.txt", menu_to_free_flight + take_up_mission(0) + "24 state mid.json\n26 quit\n");
     const std::string trace = (dir / "trace.txt").string();
     ProgramResult r = run_program("/usr/bin/strace",
-                                  {"-f", "-qq", "-e", "trace=file", "-o", trace, skyhaul_binary(), "--headless",
+                                  // LeakSanitizer cannot run under a tracer; the other checks still do.
+                                  {"-f", "-qq", "-e", "trace=file", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", trace,
+                                   skyhaul_binary(), "--headless",
                                    "--data-dir", (dir / "data").string(), "--script", "s.txt", "--state", "end.json"},
                                   dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.err;

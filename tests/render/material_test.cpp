@@ -80,7 +80,8 @@ TEST_F(Materials, BrokenOrMissingMaterialsAreLoggedOnceWithFileAndPlaceAndDrawWi
         {"no such name", nullptr, "no material named \"no such name\""},
     };
     // A PNG cut off after its header.
-    write_file(dir / "textures/cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33));
+    static const char cut_png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+    write_file(dir / "textures/cut.png", std::string(cut_png, sizeof cut_png - 1));
     for (const Case& c : cases) {
         if (c.text) write_file(dir / c.file, c.text);
         LogCapture log;
