@@ -6,7 +6,13 @@ BIN := $(BUILD_DIR)/bin/skyhaul
 # PLAY_ARGS="--offscreen --seconds 3 --screenshot shot.png" draws without a display.
 PLAY_ARGS ?=
 
-.PHONY: play test bench sanitize deps build clean package content check-content
+.PHONY: play test bench sanitize clang reliability soak fuzz deps build clean package content check-content
+
+# Slow stages may leave out a named subset: a ctest regex of test names, e.g.
+# SANITIZE_EXCLUDE='^(Flight|CombatMission)\.'. Empty: every test.
+SANITIZE_EXCLUDE ?=
+CLANG_EXCLUDE ?=
+FUZZ_SECONDS ?= 60
 
 deps:
 	@tools/install-deps
@@ -40,10 +46,32 @@ bench: deps
 	@cmake --build build-release -j$(JOBS)
 	@for b in build-release/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+# Address and undefined-behaviour sanitizers; -O1 keeps the whole-game tests to minutes.
 sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKYHAUL_SANITIZE=ON -DSKYHAUL_BENCH=OFF >/dev/null
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DSKYHAUL_SANITIZE=ON -DSKYHAUL_BENCH=OFF >/dev/null
 	@cmake --build build-sanitize -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j$(JOBS) $(if $(SANITIZE_EXCLUDE),-E '$(SANITIZE_EXCLUDE)')
+
+# The second toolchain: clang with libc++, as on Android. The benchmarks stay gcc-only (Debian's
+# benchmark library is built against libstdc++).
+clang: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_LIBCXX=ON -DSKYHAUL_BENCH=OFF >/dev/null
+	@cmake --build build-clang -j$(JOBS)
+	ctest --test-dir build-clang --output-on-failure -j$(JOBS) $(if $(CLANG_EXCLUDE),-E '$(CLANG_EXCLUDE)')
+
+# The store under 1,000 SIGKILLs and a full disk (SKYHAUL_KILL_ROUNDS=N for another count).
+reliability: build
+	$(BUILD_DIR)/bin/reliability
+
+# The headless game under random input for an hour of game time, printing its memory curve.
+soak: build
+	python3 tools/soak/soak.py --binary $(BIN) --game-seconds 3600
+
+# Every fuzz target for FUZZ_SECONDS each, from the seed corpora in fuzz/corpus/.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYHAUL_FUZZ=ON -DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j$(JOBS)
+	@tools/fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-package
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz

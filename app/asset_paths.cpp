@@ -20,8 +20,17 @@ std::filesystem::path executable_dir() {
 }  // namespace
 
 std::optional<std::filesystem::path> find_assets() {
+    std::string why;
+    return find_assets(why);
+}
+
+std::optional<std::filesystem::path> find_assets(std::string& why) {
+    if (const char* env = std::getenv("SKYHAUL_ASSETS"); env && *env) {
+        if (looks_like_assets(env)) return std::filesystem::weakly_canonical(env);
+        why = "SKYHAUL_ASSETS is " + std::string(env) + ", which is not an assets folder (it has no scenes folder)";
+        return std::nullopt;
+    }
     std::vector<std::filesystem::path> candidates;
-    if (const char* env = std::getenv("SKYHAUL_ASSETS"); env && *env) candidates.emplace_back(env);
     auto exe = executable_dir();
     if (!exe.empty()) {
         candidates.push_back(exe / "assets");
@@ -31,6 +40,7 @@ std::optional<std::filesystem::path> find_assets() {
     candidates.emplace_back(SKYHAUL_SOURCE_ASSETS);
     for (const auto& c : candidates)
         if (looks_like_assets(c)) return std::filesystem::weakly_canonical(c);
+    why = "cannot find the assets folder (set SKYHAUL_ASSETS to it)";
     return std::nullopt;
 }
 

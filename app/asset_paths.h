@@ -1,11 +1,15 @@
 #pragma once
 // Finds the asset folder from any working directory: $SKYHAUL_ASSETS, beside the binary, in the
-// install prefix, or in the source tree the binary was built from.
+// install prefix, or in the source tree the binary was built from. A SKYHAUL_ASSETS that is set
+// but names no asset folder is an error, not a hint to look elsewhere: the player asked for it.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace sky::app {
 
 std::optional<std::filesystem::path> find_assets();
+// As above; when nothing is found, why says what was wrong.
+std::optional<std::filesystem::path> find_assets(std::string& why);
 
 }  // namespace sky::app

@@ -20,6 +20,9 @@
 #include "app/script_player.h"
 #include "app/state_report.h"
 #include "app/ads_report.h"
+#include "engine/content/content_error.h"
+#include "engine/content/content_library.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
@@ -30,8 +33,12 @@
 #include "engine/render/screenshot.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/device.h"
+#include "engine/services/file_bytes.h"
+#include "engine/services/instance_lock.h"
 #include "engine/services/store.h"
+#include "engine/services/url_opener.h"
 #include "engine/ui/pointer_target.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
@@ -44,6 +51,7 @@ constexpr int exit_failed = 1;
 constexpr int exit_script = 3;
 constexpr double headless_frame = 1.0 / 60.0;
 constexpr const char* default_scene = "scenes/game.json";
+constexpr const char* store_notice_scene = "scenes/store_notice.json";
 
 // The game controller's statics, which no object path reaches.
 void game_statics_section(Engine&, nlohmann::json& j) {
@@ -68,14 +76,8 @@ int usage_error(const std::string& message) {
     return exit_usage;
 }
 
-bool read_text(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
-}
+// Far past any script a person or a recorder writes.
+constexpr std::uintmax_t max_script_bytes = std::uintmax_t{16} << 20;
 
 bool folder_exists_for(const std::filesystem::path& file) {
     std::error_code ec;
@@ -108,6 +110,21 @@ Recorder* install_systems(Engine& engine, const std::shared_ptr<Window>& window)
 
 constexpr const char* last_run_replay = "last_run.replay";
 
+// What the player must know about saving this run (progress recovered from a damaged file, or
+// not saved at all), over the game until a key is pressed; also on stderr for headless runs.
+void show_store_notice(Engine& engine) {
+    const std::string& notice = engine.store().notice();
+    if (notice.empty()) return;
+    std::fprintf(stderr, "skyhaul: %s\n", notice.c_str());
+    try {
+        GameObject& panel = engine.instantiate(engine.content().load_template("templates/store_notice.json"));
+        if (GameObject* message = panel.find_child("StoreNotice/Message"))
+            if (auto* text = message->get_component<Text>()) text->set_text(notice + "\n\nPress any key to continue.");
+    } catch (const ContentError& e) {
+        Log::error(e.what());
+    }
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -126,30 +143,47 @@ int run(int argc, char** argv) {
     // Everything that can be checked is checked before anything runs.
     std::vector<ScriptCommand> commands;
     if (opt.script) {
-        std::string text;
-        if (!read_text(*opt.script, text)) return usage_error("cannot read the script " + opt.script->string());
+        std::string text, why;
+        if (!read_regular_file(*opt.script, max_script_bytes, text, why))
+            return usage_error("cannot read the script " + opt.script->string() + ": " + why);
         ParsedScript script = parse_script(text);
         if (!script.error.empty()) return usage_error(opt.script->string() + ": " + script.error);
         commands = std::move(script.commands);
     }
     const ReplayStart start = replay_start(commands);
-    for (const auto* file : {&opt.state, &opt.screenshot, &opt.record})
-        if (*file && !folder_exists_for(**file))
-            return usage_error("the folder for " + (*file)->string() + " does not exist");
+    for (const auto* file : {&opt.state, &opt.screenshot, &opt.record}) {
+        if (!*file) continue;
+        if (!folder_exists_for(**file)) return usage_error("the folder for " + (*file)->string() + " does not exist");
+        std::string why;
+        if (!writable_as_regular_file(**file, why))
+            return usage_error("will not write to " + (*file)->string() + ": it " + why);
+    }
     if (!opt.autoplay.empty() && opt.script)
         return usage_error("--autoplay and --script cannot be used together: the autopilot plays the run");
     if (opt.screenshot && opt.mode == RunMode::Headless)
         return usage_error("--screenshot needs drawing, which --headless does not do (use --offscreen)");
 
-    std::optional<std::filesystem::path> assets = find_assets();
-    if (!assets) return usage_error("cannot find the assets folder (set SKYHAUL_ASSETS to it)");
+    std::string assets_problem;
+    std::optional<std::filesystem::path> assets = find_assets(assets_problem);
+    if (!assets) return usage_error(assets_problem);
     std::filesystem::path scene = opt.scene ? *opt.scene : std::filesystem::path(default_scene);
     {
         std::error_code ec;
         std::filesystem::path resolved = scene.is_absolute() || std::filesystem::exists(scene, ec) ? scene : *assets / scene;
-        std::ifstream probe(resolved);
-        if (!probe) return usage_error("cannot read the scene " + scene.string());
+        std::string why;
+        if (!readable_regular_file(resolved, why)) return usage_error("cannot read the scene " + scene.string() + ": " + why);
     }
+
+    // One copy of the game per data folder, so that stored writes never wait on another copy's
+    // lock. A second copy says so: headless on stderr, otherwise on a notice panel that quits on
+    // any key (and that writes nothing).
+    InstanceLock instance(DataPaths::resolve(opt.data_dir).root);
+    const bool already_running = instance.result() == InstanceLock::Result::HeldElsewhere;
+    if (already_running && opt.mode == RunMode::Headless) return usage_error(instance.why());
+    if (already_running) scene = store_notice_scene;
+
+    // Runs without a desktop open no links; they log them.
+    set_links_logged_only(opt.mode != RunMode::Windowed);
 
     // The window comes up last, once the command line is known to be good.
     std::shared_ptr<Window> window;
@@ -210,15 +244,19 @@ int run(int argc, char** argv) {
     if (!opt.autoplay.empty()) engine.replace_store(Store::in_memory());
     else if (start.own_store) engine.replace_store(Store::in_memory(start.store));
     if (opt.record && !recorder->open(*opt.record)) return usage_error("cannot write the replay " + opt.record->string());
-    // The last run's replay stays beside the store and the log, for a bug report to carry.
-    if (!recorder->open(engine.paths().root / last_run_replay))
+    // The last run's replay stays beside the store and the log, for a bug report to carry (not a
+    // second copy's, which would overwrite the running one's).
+    if (!already_running && !recorder->open(engine.paths().root / last_run_replay))
         std::fprintf(stderr, "skyhaul: cannot keep the replay in %s\n", engine.paths().root.string().c_str());
     recorder->begin(config.seed, engine.store().all());
     if (desktop) engine.add_system<DesktopKeys>(engine, window, folders.pictures_dir);
+    if (instance.result() == InstanceLock::Result::Unavailable)
+        Log::warning("cannot tell whether another copy of the game uses this data folder: " + instance.why());
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
     }
+    if (!already_running) show_store_notice(engine);
 
     // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
     // 1/60 s so that they (and their screenshots) come out the same every time; the others

@@ -1,7 +1,6 @@
 #include "app/state_report.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "app/inspect.h"
 #include "engine/audio/audio_system.h"
@@ -9,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/reflect/type_info.h"
+#include "engine/services/file_bytes.h"
 #include "engine/services/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -108,20 +108,9 @@ nlohmann::json StateReport::build(Engine& engine) const {
 
 bool StateReport::write(Engine& engine, const std::filesystem::path& file, std::string& error) const {
     std::string text = build(engine).dump(2) + "\n";
-    // Written beside and renamed, so a reader never sees half a report.
-    std::filesystem::path tmp = file;
-    tmp += ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !out.flush()) {
-            error = "cannot write the state report " + file.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        error = "cannot write the state report " + file.string() + ": " + ec.message();
+    std::string why;
+    if (!write_regular_file(file, text, why)) {
+        error = "cannot write the state report " + file.string() + ": " + why;
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content_error.h"
+#include "engine/content/content_json.h"
 #include "engine/content/content_library.h"
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
@@ -115,14 +116,10 @@ private:
 };
 
 Json read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Failure{file.string() + ": cannot be read"};
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-        return Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw Failure{file.string() + ": not JSON: " + e.what()};
+        return read_content_json_ordered(file, file.string());
+    } catch (const ContentError& e) {
+        throw Failure{e.file() + ": " + (e.place() == "file" ? e.problem() : e.place() + ": not JSON: " + e.problem())};
     }
 }
 

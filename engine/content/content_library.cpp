@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/content_json.h"
 #include "engine/content/scene_builder.h"
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
@@ -18,35 +17,6 @@ namespace sky {
 namespace {
 
 using nlohmann::json;
-
-std::string line_and_column(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-json read_json(const std::filesystem::path& file, const std::string& label) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(label, "file", "cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann's text starts with "[json.exception.parse_error.101] parse error at ...: ".
-        if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-        throw ContentError(label, line_and_column(text, e.byte), "JSON syntax error: " + what);
-    }
-}
 
 // A layer as content writes it: a name the layer table knows, or a number 0..31; -1 otherwise.
 int layer_of(const json& j, const Layers& layers) {
@@ -99,7 +69,7 @@ std::filesystem::path ContentLibrary::resolve_asset(const std::filesystem::path&
 
 std::vector<std::unique_ptr<GameObject>> ContentLibrary::load_scene(const std::filesystem::path& file) {
     std::string label = file.string();
-    json doc = read_json(resolve(file), label);
+    json doc = read_content_json(resolve(file), label);
     SceneBuilder builder(*this, engine_, label);
     if (!doc.is_object()) builder.fail("$", "expected an object with \"objects\"");
     for (const auto& [key, value] : doc.items())
@@ -157,7 +127,7 @@ GameObject& ContentLibrary::load_template(const std::filesystem::path& file) {
         ~PopOnExit() { v.pop_back(); }
     } pop{loading_};
 
-    json doc = read_json(path, key);
+    json doc = read_content_json(path, key);
     SceneBuilder builder(*this, engine_, key);
     if (!doc.is_object() || !doc.contains("template") || doc.size() != 1)
         builder.fail("$", "expected an object with one key, \"template\"");

@@ -46,6 +46,22 @@ bool int_value(const json& j, int& out) {
     return true;
 }
 
+// A JSON number as a finite float; false for one past float range, which a cast would turn into
+// infinity (or undefined behaviour).
+bool float_value(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+std::size_t tree_size(const GameObject& o) {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < o.child_count(); ++i) n += tree_size(*o.child(i));
+    return n;
+}
+
 std::string key_place(const std::string& place, const std::string& key) { return place + "." + key; }
 std::string index_place(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }
 
@@ -58,24 +74,34 @@ void SceneBuilder::fail(const std::string& place, const std::string& problem) co
     throw ContentError(file_, place, problem);
 }
 
-std::unique_ptr<GameObject> SceneBuilder::build_object(const json& j, const std::string& place) {
+std::unique_ptr<GameObject> SceneBuilder::build_object(const json& j, const std::string& place, int depth) {
     if (!j.is_object()) fail(place, "expected an object, got " + type_name_of(j));
+    if (depth > max_object_depth)
+        fail(place, "objects nested more than " + std::to_string(max_object_depth) + " levels deep");
     std::unique_ptr<GameObject> o;
     bool is_instance = j.contains("instance");
     if (is_instance) {
         const json& file = j["instance"];
         if (!file.is_string()) fail(key_place(place, "instance"), "expected a template file name, got " + type_name_of(file));
         GameObject& root = template_root(json{{"template", file}}, key_place(place, "instance"));
+        count_objects(tree_size(root), place);
         o = clone_tree(engine_, root);
     } else {
         if (!j.contains("name")) fail(place, "expected a \"name\"");
+        count_objects(1, place);
         o = engine_.create_detached("");
     }
-    apply_object_keys(*o, j, place, is_instance);
+    apply_object_keys(*o, j, place, is_instance, depth);
     return o;
 }
 
-void SceneBuilder::apply_object_keys(GameObject& o, const json& j, const std::string& place, bool is_instance) {
+void SceneBuilder::count_objects(std::size_t more, const std::string& place) {
+    objects_ += more;
+    if (objects_ > max_objects_per_file)
+        fail(place, "more than " + std::to_string(max_objects_per_file) + " objects in one file, counting template copies");
+}
+
+void SceneBuilder::apply_object_keys(GameObject& o, const json& j, const std::string& place, bool is_instance, int depth) {
     static const std::vector<std::string> keys = {"name", "tag",  "layer",      "active",   "position", "rotation",
                                                   "scale", "components", "children", "instance", "set"};
     for (const auto& [key, value] : j.items()) {
@@ -88,8 +114,8 @@ void SceneBuilder::apply_object_keys(GameObject& o, const json& j, const std::st
         const json& v = j[key];
         if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
             fail(key_place(place, key), std::string("expected an array of 3 numbers, got ") + type_name_of(v));
-        Vec3 out(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-        if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.z))
+        Vec3 out;
+        if (!float_value(v[0], out.x) || !float_value(v[1], out.y) || !float_value(v[2], out.z))
             fail(key_place(place, key), "expected finite numbers");
         return out;
     };
@@ -135,7 +161,7 @@ void SceneBuilder::apply_object_keys(GameObject& o, const json& j, const std::st
         std::string children_place = key_place(place, "children");
         if (!children.is_array()) fail(children_place, "expected an array of objects, got " + type_name_of(children));
         for (std::size_t i = 0; i < children.size(); ++i) {
-            std::unique_ptr<GameObject> child = build_object(children[i], index_place(children_place, i));
+            std::unique_ptr<GameObject> child = build_object(children[i], index_place(children_place, i), depth + 1);
             child->parent_ = &o;
             child->transform_.mark_dirty();
             o.children_.push_back(std::move(child));
@@ -244,7 +270,11 @@ MethodArg SceneBuilder::parse_arg(const json& j, const std::string& place) {
         if (!int_value(j, v)) fail(place, "expected a 32-bit integer, got " + j.dump());
         return v;
     }
-    if (j.is_number_float()) return j.get<float>();
+    if (j.is_number_float()) {
+        float f = 0;
+        if (!float_value(j, f)) fail(place, "expected a finite number, got " + j.dump());
+        return f;
+    }
     if (j.is_string()) return j.get<std::string>();
     fail(place, "expected no argument or one int, float, bool or string, got " + type_name_of(j));
 }
@@ -258,8 +288,8 @@ FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::
         std::vector<float> out;
         for (const auto& x : j) {
             expect(x.is_number());
-            float f = x.get<float>();
-            if (!std::isfinite(f)) fail(place, "expected finite numbers");
+            float f = 0;
+            if (!float_value(x, f)) fail(place, "expected finite numbers");
             out.push_back(f);
         }
         return out;
@@ -274,8 +304,8 @@ FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::
         }
         case FieldKind::Float: {
             expect(j.is_number());
-            float f = j.get<float>();
-            if (!std::isfinite(f)) fail(place, "expected a finite number, got " + j.dump());
+            float f = 0;
+            if (!float_value(j, f)) fail(place, "expected a finite number, got " + j.dump());
             return {f};
         }
         case FieldKind::String: expect(j.is_string()); return {j.get<std::string>()};
@@ -340,8 +370,11 @@ FieldValue SceneBuilder::parse(const FieldType& type, const json& j, const std::
         case FieldKind::Struct: {
             expect(j.is_object());
             FieldRecord rec;
-            for (const auto& [key, value] : j.items()) {
-                auto m = std::find_if(type.members.begin(), type.members.end(), [&key = key](const StructMember& s) { return s.name == key; });
+            for (const auto& item : j.items()) {
+                // Named, not a structured binding: clang 14 cannot capture one in the lambda below.
+                const std::string& key = item.key();
+                const json& value = item.value();
+                auto m = std::find_if(type.members.begin(), type.members.end(), [&](const StructMember& s) { return s.name == key; });
                 if (m == type.members.end()) {
                     std::string known;
                     for (const auto& s : type.members) known += (known.empty() ? "" : ", ") + s.name;

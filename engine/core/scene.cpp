@@ -85,10 +85,12 @@ void Scene::add_root(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::take_root(GameObject& object) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
-    if (it == roots_.end()) return nullptr;
+    // From the back: the newest top objects are the ones most often taken (and the engine's own
+    // teardown takes the last one each time).
+    auto it = std::find_if(roots_.rbegin(), roots_.rend(), [&](const auto& r) { return r.get() == &object; });
+    if (it == roots_.rend()) return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
-    roots_.erase(it);
+    roots_.erase(std::next(it).base());
     return out;
 }
 

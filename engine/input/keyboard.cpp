@@ -49,15 +49,15 @@ bool Keyboard::went_down(std::string_view key) const {
     return k && k->down;
 }
 
+bool Keyboard::any_went_down() const {
+    for (const KeyState& k : keys_)
+        if (k.down) return true;
+    return false;
+}
+
 bool Keyboard::went_up(std::string_view key) const {
     const KeyState* k = find(key);
     return k && k->up;
-}
-
-bool Keyboard::any_went_down() const {
-    for (const auto& k : keys_)
-        if (k.down) return true;
-    return false;
 }
 
 void Keyboard::end_frame() {

@@ -14,6 +14,7 @@ namespace sky {
 class GameObject;
 class Component;
 struct FieldValue;
+struct FieldMember;
 
 // Argument of a method called by name: none, or one int, float, bool or string.
 using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
@@ -22,7 +23,9 @@ ArgKind arg_kind_of(const MethodArg& arg);
 const char* arg_kind_name(ArgKind kind);
 
 using FieldList = std::vector<FieldValue>;
-using FieldRecord = std::vector<std::pair<std::string, FieldValue>>;
+// A struct's members by name. A named type rather than std::pair: a pair of an incomplete type
+// inside the variant below does not compile with clang on libstdc++.
+using FieldRecord = std::vector<FieldMember>;
 
 // A scene binding of an event to a component method with its argument (UI buttons).
 struct BindingValue {
@@ -44,6 +47,13 @@ struct FieldValue {
     T* as() {
         return std::get_if<T>(&v);
     }
+};
+
+struct FieldMember {
+    FieldMember() = default;
+    FieldMember(std::string name, FieldValue value) : first(std::move(name)), second(std::move(value)) {}
+    std::string first;  // the member's name
+    FieldValue second;
 };
 
 enum class FieldKind {

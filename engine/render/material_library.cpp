@@ -1,11 +1,12 @@
 #include "engine/render/material_library.h"
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content_error.h"
+#include "engine/content/content_json.h"
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -28,8 +29,9 @@ std::vector<float> numbers(const json& j, std::size_t lo, std::size_t hi, const 
     std::vector<float> out;
     if (ok)
         for (const auto& x : j) {
-            if (!x.is_number() || !std::isfinite(x.get<float>())) ok = false;
-            else out.push_back(x.get<float>());
+            double d = x.is_number() ? x.get<double>() : 0.0;
+            if (!x.is_number() || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) ok = false;
+            else out.push_back(static_cast<float>(d));
         }
     if (!ok) {
         std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
@@ -87,16 +89,7 @@ std::shared_ptr<Material> MaterialLibrary::find(std::string_view key) {
 std::shared_ptr<Material> MaterialLibrary::load_file(const std::string& key) {
     std::filesystem::path path = engine_.content().resolve_asset(key);
     try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw ContentError(key, "file", "cannot read " + path.string());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        json j;
-        try {
-            j = json::parse(ss.str());
-        } catch (const json::parse_error& e) {
-            throw ContentError(key, "byte " + std::to_string(e.byte), "not JSON");
-        }
+        json j = read_content_json(path, key);
         if (!j.is_object()) throw ContentError(key, "$", "expected an object of material settings");
         auto m = std::make_shared<Material>(key);
         for (const auto& [name, v] : j.items()) {

@@ -7,7 +7,7 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
-#include <fstream>
+#include "engine/services/file_bytes.h"
 
 namespace sky {
 namespace {
@@ -31,17 +31,7 @@ bool write_png(const std::filesystem::path& file, int width, int height, const s
         error = "the PNG encoder failed";
         return false;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = std::strerror(errno);
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
-    out.close();
-    if (!out) {
-        error = "write failed";
-        return false;
-    }
+    if (!write_regular_file(file, std::string(encoded.begin(), encoded.end()), error)) return false;
     return true;
 }
 

@@ -88,15 +88,63 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
     std::string why;
     OpenResult result = open_file(why);
     if (result == OpenResult::Damaged) {
+        // Every value still readable goes into the fresh file; only then is the damaged one set
+        // aside, so one bad page costs the values on it and nothing else.
+        std::map<std::string, int> salvaged = salvage();
         close();
-        if (!move_aside(why)) return;
+        if (!move_aside(why, salvaged.size())) {
+            unsaved_.insert(salvaged.begin(), salvaged.end());
+            return;
+        }
         result = open_file(why);
+        if (result == OpenResult::Ok) {
+            // One transaction: one sync for all of them, and all or none on a power cut.
+            bool begun = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+            for (const auto& [key, value] : salvaged) set_int(key, value);
+            if (begun && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                Log::error("cannot save the recovered values to " + file_.string() + ": " + last_error());
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                unsaved_.insert(salvaged.begin(), salvaged.end());
+            }
+        } else {
+            unsaved_.insert(salvaged.begin(), salvaged.end());
+        }
     }
     if (result != OpenResult::Ok) {
         close();
+        notice_ = "Progress cannot be saved this run: " + why;
         Log::error("cannot open the store " + file_.string() + " (" + why +
                    "); settings and progress stay in memory this run");
     }
+}
+
+std::map<std::string, int> Store::salvage() const {
+    std::map<std::string, int> found;
+    if (!db_) return found;
+    // A scan stops at the first bad page. Seeking to each one- and two-letter start of a key
+    // walks around it through the tree's inner pages, so keys after the damage are found too.
+    sqlite3_stmt* from = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM ints WHERE key >= ?1 ORDER BY key", -1, &from, nullptr) != SQLITE_OK)
+        return found;
+    auto scan = [&](const std::string& start) {
+        bind_key(from, start);
+        while (sqlite3_step(from) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(from, 0));
+            int value = 0;
+            if (!key || !int_value(from, 1, value)) continue;
+            std::string k(key, static_cast<std::size_t>(sqlite3_column_bytes(from, 0)));
+            // Past this start's own keys the scan only repeats what another start finds.
+            if (!found.emplace(std::move(k), value).second && !start.empty()) break;
+        }
+        done_with(from);
+    };
+    scan("");
+    for (int a = 0x20; a < 0x7f; ++a) {
+        scan(std::string(1, static_cast<char>(a)));
+        for (int b = 0x20; b < 0x7f; ++b) scan(std::string{static_cast<char>(a), static_cast<char>(b)});
+    }
+    sqlite3_finalize(from);
+    return found;
 }
 
 Store::~Store() { close(); }
@@ -108,7 +156,8 @@ Store::OpenResult Store::open_file(std::string& why) {
         return OpenResult::Failed;
     }
     sqlite3_extended_result_codes(db_, 1);
-    // Another copy of the game may hold the file for a moment; wait briefly rather than fail.
+    // Opening may wait a moment for another program reading the file; writes later never wait
+    // (see set_int). Another copy of the game is kept out by the instance lock.
     sqlite3_busy_timeout(db_, 1000);
 
     auto fail = [&](int code) {
@@ -184,12 +233,15 @@ Store::OpenResult Store::open_file(std::string& why) {
         if (rc != SQLITE_OK) return fail(rc);
     }
 
-    if (sqlite3_db_readonly(db_, "main") == 1)
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        notice_ = "Progress cannot be saved this run: the saved game is read-only.";
         Log::warning("the store " + file_.string() + " is read-only; changes stay in memory this run");
+    }
+    sqlite3_busy_timeout(db_, 0);
     return OpenResult::Ok;
 }
 
-bool Store::move_aside(const std::string& why) {
+bool Store::move_aside(const std::string& why, std::size_t salvaged) {
     std::string base = file_.string() + ".corrupt-" + time_stamp();
     std::filesystem::path aside = base;
     int err = 0;
@@ -201,13 +253,16 @@ bool Store::move_aside(const std::string& why) {
         aside = base + "-" + std::to_string(n);
     }
     if (err != 0) {
+        notice_ = "The saved progress is damaged and progress cannot be saved this run.";
         Log::error("the store " + file_.string() + " is damaged (" + why +
                    ") and cannot be moved aside (" + std::strerror(err) +
                    "); settings and progress stay in memory this run");
         return false;
     }
-    Log::error("the store " + file_.string() + " is damaged (" + why + "); moved it aside to " +
-               aside.string() + " and starting from defaults");
+    notice_ = "The saved progress was damaged. " + std::to_string(salvaged) +
+              " saved values were recovered; anything else starts over.";
+    Log::error("the store " + file_.string() + " is damaged (" + why + "); recovered " + std::to_string(salvaged) +
+               " values, moved the damaged file aside to " + aside.string());
     return true;
 }
 
@@ -235,23 +290,38 @@ int Store::get_int(std::string_view key, int default_value) const {
     return value;
 }
 
+bool Store::write_row(std::string_view key, int value, std::string& error) {
+    if (write_fault_ && write_fault_(key)) {
+        error = "write refused (fault injected)";
+        return false;
+    }
+    bind_key(set_, key);
+    sqlite3_bind_int(set_, 2, value);
+    int rc = sqlite3_step(set_);
+    if (rc != SQLITE_DONE) error = last_error();
+    done_with(set_);
+    return rc == SQLITE_DONE;
+}
+
 void Store::set_int(std::string_view key, int value) {
     if (!db_) {
         unsaved_.insert_or_assign(std::string(key), value);
         return;
     }
-    bind_key(set_, key);
-    sqlite3_bind_int(set_, 2, value);
-    int rc = sqlite3_step(set_);
-    std::string error = rc == SQLITE_DONE ? "" : last_error();
-    done_with(set_);
-    if (rc == SQLITE_DONE) {
-        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    std::string error;
+    // A busy file fails at once rather than block the frame; the value holds in memory and goes
+    // to disk with the next write that succeeds.
+    if (!write_row(key, value, error)) {
+        Log::error("cannot save " + quoted(key) + " to the store " + file_.string() + ": " + error +
+                   "; the new value holds until it can be saved");
+        unsaved_.insert_or_assign(std::string(key), value);
         return;
     }
-    Log::error("cannot save " + quoted(key) + " to the store " + file_.string() + ": " + error +
-               "; the new value holds until the game ends");
-    unsaved_.insert_or_assign(std::string(key), value);
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        if (!write_row(it->first, it->second, error)) break;
+        it = unsaved_.erase(it);
+    }
 }
 
 std::vector<std::pair<std::string, int>> Store::all() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The persistent integer key-value store (settings, progress, counters), one SQLite file.
-// A damaged file is moved aside, never overwritten; when the disk cannot be used the game keeps
-// running and the values written this run still hold until it ends.
+// A damaged file gives up every value still readable to a fresh one and is moved aside, never
+// overwritten; when the disk cannot be used the game keeps running and the values written this
+// run still hold (and are saved by a later write that succeeds).
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -41,6 +42,15 @@ public:
     // After close the store runs from memory.
     void close();
 
+    // What the player should be told about this run's saving (a damaged file recovered, a
+    // read-only or unusable store); empty when all is well.
+    const std::string& notice() const { return notice_; }
+    // Values whose last write has not reached the disk yet.
+    std::size_t unsaved_count() const { return unsaved_.size(); }
+
+    // Tests: while set, a write whose key the function accepts fails as a full disk would.
+    void set_write_fault_for_tests(std::function<bool(std::string_view key)> fault) { write_fault_ = std::move(fault); }
+
 private:
     struct MemoryOnly {};
     explicit Store(MemoryOnly) {}
@@ -48,7 +58,9 @@ private:
     enum class OpenResult { Ok, Damaged, Failed };
 
     OpenResult open_file(std::string& why);
-    bool move_aside(const std::string& why);
+    bool move_aside(const std::string& why, std::size_t salvaged);
+    std::map<std::string, int> salvage() const;
+    bool write_row(std::string_view key, int value, std::string& error);
     std::string last_error() const;
 
     std::filesystem::path file_;
@@ -58,6 +70,8 @@ private:
     sqlite3_stmt* all_ = nullptr;
     // Values whose last write did not reach the disk; read before the file.
     std::map<std::string, int, std::less<>> unsaved_;
+    std::string notice_;
+    std::function<bool(std::string_view)> write_fault_;
 };
 
 }  // namespace sky

@@ -24,6 +24,7 @@ namespace {
 struct OpenerConfig {
     std::mutex mutex;
     std::string program = "xdg-open";
+    bool logged_only = false;
     std::function<bool(const std::vector<std::string>&)> for_tests;
 };
 
@@ -158,18 +159,29 @@ bool open_url(std::string_view url) {
     }
     std::function<bool(const std::vector<std::string>&)> for_tests;
     std::vector<std::string> argv;
+    bool logged_only = false;
     {
         std::lock_guard lock(config().mutex);
         for_tests = config().for_tests;
+        logged_only = config().logged_only;
         argv = {config().program, std::string(url)};
     }
     if (for_tests) return for_tests(argv);
+    if (logged_only) {
+        Log::info("link not opened (headless): " + printable(url));
+        return true;
+    }
     return spawn(argv);
 }
 
 void set_opener_program(std::string program) {
     std::lock_guard lock(config().mutex);
     config().program = std::move(program);
+}
+
+void set_links_logged_only(bool logged_only) {
+    std::lock_guard lock(config().mutex);
+    config().logged_only = logged_only;
 }
 
 void set_url_opener_for_tests(std::function<bool(const std::vector<std::string>& argv)> opener) {

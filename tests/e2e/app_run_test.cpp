@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include "engine/services/instance_lock.h"
+#include "engine/services/store.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -108,6 +112,99 @@ TEST_F(AppRun, BrokenSceneFailsWithTheFileAndPlace) {
     EXPECT_NE(r.err.find("broken.json: $.objects[0].components[0].type: unknown component type \"NoSuchThing\""),
               std::string::npos)
         << r.err;
+}
+
+TEST_F(AppRun, DevicesAndFoldersAreRefusedAsScriptsScenesAndReports) {
+    std::filesystem::create_directories(dir / "folder");
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"--script", "/dev/zero"}, "cannot read the script /dev/zero: is not a regular file"},
+        {{"--script", "folder"}, "cannot read the script folder: is a folder"},
+        {{"--scene", "/dev/zero"}, "cannot read the scene /dev/zero: is not a regular file"},
+        {{"--scene", "folder"}, "cannot read the scene folder: is a folder"},
+        {{"--state", "/dev/null"}, "will not write to /dev/null: it is not a regular file"},
+        {{"--state", "folder"}, "will not write to folder: it is a folder"},
+        {{"--screenshot", "/dev/null"}, "will not write to /dev/null: it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        ProgramResult r = run(c.args);
+        EXPECT_EQ(r.exit_code, 2) << c.args[1];
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args[1] << " said: " << r.err;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+TEST_F(AppRun, StateReportReplacesOnlyARegularFileAndLeavesNoPartFile) {
+    write_file(dir / "s.txt", "0.5 state folder\n");
+    std::filesystem::create_directories(dir / "folder");
+    ProgramResult r = run({"--script", "s.txt", "--seconds", "1", "--state", "out.json"});
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.err.find("cannot write the state report folder: is a folder"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+    EXPECT_TRUE(report("out.json").is_object());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+}
+
+TEST_F(AppRun, SecondCopyOnTheSameDataFolderIsRefusedAndLeavesTheStoreAlone) {
+    {
+        Store store(dir / "data" / "store.sqlite3");
+        store.set_int("Cash", 555);
+    }
+    InstanceLock first(dir / "data");
+    ASSERT_EQ(first.result(), InstanceLock::Result::Held);
+    ProgramResult headless = run({"--seconds", "1"});
+    EXPECT_EQ(headless.exit_code, 2);
+    EXPECT_NE(headless.err.find("Skyhaul is already running with the data folder"), std::string::npos) << headless.err;
+
+    // With a screen, a notice says so and any key ends the run.
+    write_file(dir / "s.txt", "0.5 state notice.json\n1 tap Space\n");
+    ProgramResult shown = run_program(skyhaul_binary(),
+                                      {"--offscreen", "--data-dir", (dir / "data").string(), "--script", "s.txt",
+                                       "--seconds", "30", "--state", "end.json"},
+                                      dir.path());
+    ASSERT_EQ(shown.exit_code, 0) << shown.err;
+    json notice = report("notice.json");
+    std::vector<std::string> showing;
+    for (const auto& e : notice["showing"]) showing.push_back(e["path"]);
+    EXPECT_NE(std::find(showing.begin(), showing.end(), "/Ui/StoreNotice"), showing.end()) << notice.dump();
+    EXPECT_LT(report("end.json")["time"].get<double>(), 2.0);
+    Store store(dir / "data" / "store.sqlite3");
+    EXPECT_EQ(store.all(), (std::vector<std::pair<std::string, int>>{{"Cash", 555}}));
+}
+
+TEST_F(AppRun, DamagedStoreKeepsWhatCanBeReadAndTellsThePlayer) {
+    std::filesystem::path file = dir / "data" / "store.sqlite3";
+    {
+        Store store(file);
+        store.set_int("Cash", 555);
+    }
+    // A page nothing points to, counted in the header: the values read fine, the check fails.
+    std::string bytes = read_file(file) + std::string(4096, '\0');
+    const auto pages = static_cast<std::uint32_t>(bytes.size() / 4096);
+    for (int i = 0; i < 4; ++i) bytes[28 + i] = static_cast<char>(pages >> (24 - 8 * i));
+    write_file(file, bytes);
+
+    write_file(dir / "s.txt", "0.5 state notice.json\n1 tap Space\n1.2 state after.json\n");
+    ProgramResult r = run({"--script", "s.txt", "--seconds", "1.5"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("The saved progress was damaged. 1 saved values were recovered"), std::string::npos) << r.err;
+    auto notice_showing = [](const json& report) {
+        for (const auto& e : report["showing"])
+            if (e["path"] == "/StoreNoticeCanvas(Clone)/StoreNotice/Message")
+                return e["text"].get<std::string>().find("damaged") != std::string::npos;
+        return false;
+    };
+    json notice = report("notice.json");
+    EXPECT_TRUE(notice_showing(notice)) << notice["showing"].dump();
+    EXPECT_EQ(notice["store"]["Cash"], 555);
+    EXPECT_FALSE(notice_showing(report("after.json"))) << "any key puts the notice away";
 }
 
 }  // namespace

@@ -73,10 +73,15 @@ TEST_F(Materials, BrokenOrMissingMaterialsAreLoggedOnceWithFileAndPlaceAndDrawWi
         {"materials/b.json", R"({"colour": [1, 1, 1]})", "materials/b.json: $.colour: unknown key"},
         {"materials/c.json", R"({"texture": "textures/none.png"})", "materials/c.json: $.texture: the texture \"textures/none.png\" cannot be read"},
         {"materials/d.json", R"({"lit": 1})", "materials/d.json: $.lit: expected a bool"},
-        {"materials/e.json", "{not json", "materials/e.json: byte "},
-        {"materials/f.json", nullptr, "materials/f.json: file: cannot read"},
+        {"materials/e.json", "{not json", "materials/e.json: line 1, column 3: JSON syntax error"},
+        {"materials/f.json", nullptr, "materials/f.json: file: cannot be read"},
+        {"materials/g.json", R"({"color": [1e999, 0, 0]})", "materials/g.json: line 1, column 12: JSON syntax error: number overflow"},
+        {"materials/h.json", R"({"texture": "textures/cut.png"})", "textures/cut.png: "},
         {"no such name", nullptr, "no material named \"no such name\""},
     };
+    // A PNG cut off after its header.
+    static const char cut_png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+    write_file(dir / "textures/cut.png", std::string(cut_png, sizeof cut_png - 1));
     for (const Case& c : cases) {
         if (c.text) write_file(dir / c.file, c.text);
         LogCapture log;
@@ -84,7 +89,8 @@ TEST_F(Materials, BrokenOrMissingMaterialsAreLoggedOnceWithFileAndPlaceAndDrawWi
         EXPECT_EQ(r.shared_material(), MaterialLibrary::of(engine).default_material()) << c.file;
         EXPECT_TRUE(log.contains_part(c.expected)) << c.file << " logged: " << (log.texts().empty() ? "" : log.texts()[0]);
         renderer(c.file).material();  // a second user: no second line
-        EXPECT_EQ(log.lines().size(), c.text && std::string(c.file) == "materials/c.json" ? 2u : 1u) << c.file;
+        bool with_texture = c.text && std::string(c.text).find("texture") != std::string::npos;
+        EXPECT_EQ(log.lines().size(), with_texture ? 2u : 1u) << c.file;
     }
 }
 

@@ -115,7 +115,7 @@ std::string valid_store_bytes(const TempDir& d, int rows) {
     return test::read_file(scratch);
 }
 
-TEST(Store, DamagedFileIsMovedAsideAndStoreStartsFresh) {
+TEST(Store, DamagedFileGivesUpEveryReadableValueAndIsMovedAside) {
     TempDir d;
     std::string many_pages = valid_store_bytes(d, 400);
     ASSERT_GT(many_pages.size(), 4u * 4096);
@@ -128,17 +128,23 @@ TEST(Store, DamagedFileIsMovedAsideAndStoreStartsFresh) {
     const auto pages = static_cast<std::uint32_t>(many_pages.size() / 4096 + 1);
     for (int i = 0; i < 4; ++i) stray_page[28 + i] = static_cast<char>(pages >> (24 - 8 * i));
 
+    // The table's last leaf page: the keys on it are lost, the others are not.
+    std::string broken_leaf = many_pages;
+    for (std::size_t i = many_pages.size() - 4096; i < many_pages.size() - 4096 + 12; ++i) broken_leaf[i] = '\x5a';
+
     struct Case {
         const char* name;
         std::string bytes;
+        std::size_t least_recovered;
     };
     const std::vector<Case> cases{
-        {"garbage", std::string(3000, 'g')},
-        {"short garbage", "not a database"},
-        {"truncated", many_pages.substr(0, 2 * 4096 + 100)},
-        {"cut inside the header", many_pages.substr(0, 60)},
-        {"broken page", broken_page},
-        {"stray page", stray_page},
+        {"garbage", std::string(3000, 'g'), 0},
+        {"short garbage", "not a database", 0},
+        {"truncated", many_pages.substr(0, 2 * 4096 + 100), 0},
+        {"cut inside the header", many_pages.substr(0, 60), 0},
+        {"broken root page", broken_page, 0},
+        {"broken leaf page", broken_leaf, 250},
+        {"stray page", stray_page, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +154,7 @@ TEST(Store, DamagedFileIsMovedAsideAndStoreStartsFresh) {
         {
             Store store(file);
             EXPECT_TRUE(store.persistent());
-            EXPECT_EQ(store.get_int("key number 3", -1), -1);
+            EXPECT_NE(store.notice().find("damaged"), std::string::npos) << store.notice();
             store.set_int("Game Won", 1);
         }
         auto aside = aside_files(file);
@@ -161,7 +167,17 @@ TEST(Store, DamagedFileIsMovedAsideAndStoreStartsFresh) {
                 ++naming_both;
         EXPECT_EQ(naming_both, 1);
         Store reopened(file);
-        EXPECT_EQ(reopened.all(), (Pairs{{"Game Won", 1}}));
+        EXPECT_TRUE(reopened.notice().empty()) << reopened.notice();
+        std::size_t recovered = 0;
+        for (const auto& [key, value] : reopened.all()) {
+            if (key == "Game Won") {
+                EXPECT_EQ(value, 1);
+            } else {
+                EXPECT_EQ(key, "key number " + std::to_string(value));
+                ++recovered;
+            }
+        }
+        EXPECT_GE(recovered, c.least_recovered);
     }
 }
 
@@ -375,6 +391,54 @@ TEST(Store, WriteThatSucceedsLaterStopsOverridingTheFile) {
     EXPECT_EQ(failed, "");
     own(folder, false, 0755);
     EXPECT_EQ(Store(file).get_int("coins", 0), 40);
+}
+
+TEST(Store, WriteThatFailsIsSavedByTheNextWriteThatSucceeds) {
+    TempDir d;
+    fs::path file = d / "store.sqlite3";
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(Store&)> block;  // blocks writes, returns the unblock
+    };
+    const std::vector<Case> cases{
+        {"disk full", [](Store& s) {
+             s.set_write_fault_for_tests([](std::string_view) { return true; });
+             return [&s] { s.set_write_fault_for_tests({}); };
+         }},
+        // Another program (not a copy of the game, which the instance lock keeps out) holds the
+        // file: the write fails at once instead of waiting, so no frame stalls on it.
+        {"file locked", [&file](Store&) {
+             auto* other = new sqlite3*{};
+             sqlite3_open(file.c_str(), other);
+             sqlite3_exec(*other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+             return [other] {
+                 sqlite3_exec(*other, "COMMIT", nullptr, nullptr, nullptr);
+                 sqlite3_close(*other);
+                 delete other;
+             };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        {
+            Store store(file);
+            store.set_int("Cash", 100);
+            auto unblock = c.block(store);
+            LogCapture cap;
+            store.set_int("Cash", 700);
+            store.set_int("PlayerNo", 2);
+            EXPECT_EQ(store.get_int("Cash", 0), 700);
+            EXPECT_EQ(store.unsaved_count(), 2u);
+            EXPECT_EQ(cap.lines().size(), 2u);
+            EXPECT_EQ(Store(file).get_int("Cash", 0), 100);
+            unblock();
+            store.set_int("AudioVolume", 0);
+            EXPECT_EQ(store.unsaved_count(), 0u);
+        }
+        Store reopened(file);
+        EXPECT_EQ(reopened.all(), (Pairs{{"AudioVolume", 0}, {"Cash", 700}, {"PlayerNo", 2}}));
+    }
 }
 
 }  // namespace

@@ -107,5 +107,20 @@ TEST_F(UrlOpener, MissingOpenerFailsWithOneLine) {
     EXPECT_TRUE(cap.contains_part("/nonexistent/skyhaul-opener"));
 }
 
+TEST_F(UrlOpener, HeadlessRunsLogLinksAndStartNothing) {
+    test::TempDir d;
+    std::string script = test::write_file(d / "opener.sh", "#!/bin/sh\ntouch \"$0.ran\"\n");
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    set_url_opener_for_tests({});
+    set_opener_program(script);
+    set_links_logged_only(true);
+    LogCapture cap;
+    EXPECT_TRUE(open_url("https://example.com/page"));
+    EXPECT_FALSE(open_url("file:///etc/passwd"));  // still refused, not logged as opened
+    set_links_logged_only(false);
+    EXPECT_TRUE(cap.contains_part("link not opened (headless): https://example.com/page"));
+    EXPECT_FALSE(std::filesystem::exists(script + ".ran"));
+}
+
 }  // namespace
 }  // namespace sky

@@ -1,0 +1,130 @@
+#include "engine/services/file_bytes.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sky {
+namespace {
+
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writable_as_regular_file(const std::filesystem::path& file, std::string& why) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        why = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) why = "is a folder";
+    else if (!S_ISREG(st.st_mode)) why = "is not a regular file";
+    return S_ISREG(st.st_mode);
+}
+
+bool write_regular_file(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
+    if (!writable_as_regular_file(file, why)) return false;
+    std::string tmp = file.string() + ".part-XXXXXX";
+    Fd f{::mkstemp(tmp.data())};
+    if (f.fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fchmod(f.fd, 0644) == 0 && write_all(f.fd, bytes);
+    if (!ok) why = std::strerror(errno ? errno : EIO);
+    int fd = f.fd;
+    f.fd = -1;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    // Checked again just before the rename, which would replace whatever is there by then.
+    if (ok && !writable_as_regular_file(file, why)) ok = false;
+    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+std::string byte_size_text(std::uintmax_t bytes) {
+    if (bytes >= (std::uintmax_t{1} << 20) && bytes % (std::uintmax_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// An open descriptor on a regular file, or -1 with why.
+static int open_regular(const std::filesystem::path& file, struct stat& st, std::string& why) {
+    // Non-blocking, so that opening a pipe with no writer does not hang; it is refused below.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == EISDIR ? "is a folder" : std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) why = "is a folder";
+    else if (!S_ISREG(st.st_mode)) why = "is not a regular file";
+    else return fd;
+    ::close(fd);
+    return -1;
+}
+
+bool readable_regular_file(const std::filesystem::path& file, std::string& why) {
+    struct stat st {};
+    Fd f{open_regular(file, st, why)};
+    return f.fd >= 0;
+}
+
+bool read_regular_file(const std::filesystem::path& file, std::uintmax_t max_bytes, std::string& out, std::string& why) {
+    out.clear();
+    struct stat st {};
+    Fd f{open_regular(file, st, why)};
+    if (f.fd < 0) return false;
+    auto too_big = [&] {
+        why = "is larger than " + byte_size_text(max_bytes);
+        return false;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return too_big();
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(f.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
+            out.clear();
+            return too_big();
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace sky
