@@ -1,6 +1,7 @@
 #include "app/recorder.h"
 
 #include "engine/core/game_object.h"
+#include "engine/input/gamepad.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/pointer_target.h"
 #include "engine/ui/ui_system.h"
@@ -10,6 +11,12 @@ namespace {
 
 // Paths and key names with spaces go in double quotes.
 std::string quote_if_spaced(const std::string& s) { return s.find(' ') == std::string::npos ? s : "\"" + s + "\""; }
+
+// A controller's name as the driver gives it, made safe for one quoted script word.
+std::string pad_name(std::string name) {
+    std::erase_if(name, [](char c) { return c == '"' || static_cast<unsigned char>(c) < 0x20; });
+    return name.empty() ? "Controller" : name;
+}
 
 }  // namespace
 
@@ -82,22 +89,71 @@ std::string Recorder::path_at(Vec2 position, bool& drag_area) {
 
 void Recorder::input_phase() {
     const std::string at = exact(time_) + " ";
+    record_keys(at);
+    record_gamepad(at);
+    record_pointers(at);
+}
+
+namespace {
+
+// A held input's changes this frame, in order (true pressed, false let go), from what it was
+// when last seen and what the frame says.
+std::vector<bool> changes_of(bool& was, bool held, bool down, bool up) {
+    std::vector<bool> changes;
+    if (!was && held) changes = {true};
+    else if (was && !held) changes = {false};
+    else if (!was && !held && down) changes = {true, false};
+    else if (was && held && up) changes = {false, true};
+    was = held;
+    return changes;
+}
+
+}  // namespace
+
+void Recorder::record_keys(const std::string& at) {
     engine_.keyboard().for_each_key([&](std::string_view name, bool held, bool down, bool up) {
-        bool& was = held_[std::string(name)];
-        std::vector<bool> changes;  // in order: true pressed, false let go
-        if (!was && held) changes = {true};
-        else if (was && !held) changes = {false};
-        else if (!was && !held && down) changes = {true, false};
-        else if (was && held && up) changes = {false, true};
-        was = held;
-        for (bool pressed : changes) {
+        for (bool pressed : changes_of(held_[std::string(name)], held, down, up)) {
             line(at + (pressed ? "key_down " : "key_up ") + std::string(name));
             if (!own_key_ || !own_key_(name, pressed)) touched_ = true;
         }
     });
+}
+
+// The controller replays as one pad: several plugged in feed the same state anyway, and pulling
+// one out lets go of everything, which the button and stick lines then show.
+void Recorder::record_gamepad(const std::string& at) {
+    const Gamepad& pad = engine_.gamepad();
+    const bool plugged = pad.connected() > 0;
+    if (plugged != pad_plugged_) {
+        pad_plugged_ = plugged;
+        line(at + (plugged ? "pad_plug " + quote_if_spaced(pad_name(pad.name())) : std::string("pad_unplug")));
+        touched_ = true;
+    }
+    // Pulled out, it let go of everything: the replay's pad_unplug does the same, and a script
+    // takes no controller input with none plugged in.
+    const auto write = [&](const std::string& text) {
+        if (!plugged) return;
+        line(at + text);
+        touched_ = true;
+    };
+    pad.for_each_button([&](std::string_view name, bool held, bool down, bool up) {
+        for (bool pressed : changes_of(pad_held_[std::string(name)], held, down, up))
+            write((pressed ? "pad_down " : "pad_up ") + std::string(name));
+    });
+    pad.for_each_axis([&](std::string_view name, float value) {
+        auto [it, added] = pad_axes_.try_emplace(std::string(name), 0.0f);
+        if (it->second == value) return;
+        it->second = value;
+        write("pad_axis " + std::string(name) + " " + exact(value));
+    });
+}
+
+void Recorder::record_pointers(const std::string& at) {
     const auto& events = engine_.pointers().events();
     for (std::size_t i = 0; i < events.size(); ++i) {
         const PointerEvent& e = events[i];
+        // The controller's own presses follow from its buttons, which replay them.
+        if (e.id >= Gamepad::pointer_base) continue;
         if (e.id < first_own_pointer_) touched_ = true;
         switch (e.type) {
             case PointerEvent::Type::Down: {

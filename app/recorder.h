@@ -1,7 +1,8 @@
 #pragma once
 // Records a run as an input script that replays it exactly: the seed and the store's values at
 // the start, each frame's time step when it changes, every key pressed and let go, and every
-// pointer press, release and drag on the UI object it reached. Installed right after the
+// pointer press, release and drag on the UI object it reached, and the game controller: plugged
+// in or pulled out, its buttons and its sticks. Installed right after the
 // window's input, before the UI handles the pointers, so it sees the screen they were aimed at.
 // It also tells whether anything but the autopilot touched the game this frame.
 #include <cstdio>
@@ -49,6 +50,9 @@ public:
 private:
     void line(const std::string& text);
     std::string path_at(Vec2 position, bool& drag_area);
+    void record_keys(const std::string& at);
+    void record_gamepad(const std::string& at);
+    void record_pointers(const std::string& at);
 
     struct Drag {
         Ref<GameObject> area;
@@ -61,6 +65,9 @@ private:
     double time_ = 0;
     double dt_ = -1;
     std::map<std::string, bool, std::less<>> held_;
+    bool pad_plugged_ = false;
+    std::map<std::string, bool, std::less<>> pad_held_;
+    std::map<std::string, float, std::less<>> pad_axes_;
     std::map<int, std::string> pressed_;  // pointer id to the button path it pressed
     std::map<int, Drag> drags_;
     std::vector<int> drags_ended_;

@@ -41,6 +41,16 @@ public:
     void set_in_use(bool on) { in_use_ = on; }
     void end_frame();
 
+    // Every button and axis touched so far, in the order first touched (a recorder walks them).
+    template <typename Fn>  // fn(name, held, went_down, went_up)
+    void for_each_button(Fn&& fn) const {
+        for (const auto& b : buttons_) fn(std::string_view(b.name), b.held, b.down, b.up);
+    }
+    template <typename Fn>  // fn(name, value)
+    void for_each_axis(Fn&& fn) const {
+        for (const auto& a : axes_) fn(std::string_view(a.name), a.value);
+    }
+
     // SDL's names, for checking script lines.
     static bool is_button_name(std::string_view name);
     static bool is_axis_name(std::string_view name);

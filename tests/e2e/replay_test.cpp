@@ -1,5 +1,5 @@
 // Replays: a run recorded with --record and played back with --script reaches the same state
-// report, frame for frame; the last run's replay is kept in the data folder; a replay plays on
+// report, frame for frame, from keys, pointers or a game controller; the last run's replay is kept in the data folder; a replay plays on
 // a store of its own.
 #include <string>
 
@@ -66,6 +66,39 @@ TEST_F(Replay, RecordedScriptedRunReplaysToTheSameReport) {
     ASSERT_TRUE(watched(a, "/Sparrow(Clone)")["exists"].get<bool>());
     EXPECT_NE(replay.find(" press /Canvas/GamePlay/SpeedUpClick"), std::string::npos);
     EXPECT_NE(replay.find(" key_down Q"), std::string::npos);
+    expect_same(a, b);
+}
+
+// A game controller works the menus through the focus and flies with its triggers, stick and
+// shoulders; plugging it in and pulling it out replay too.
+TEST_F(Replay, GameControllerRunReplaysToTheSameReport) {
+    write_file(dir / "s.txt",
+               "0 dt 0.02\n"
+               "0 watch /GameController canvas_handler mission_no Altitude\n"
+               "0.2 click AdsPersonlize/Continue\n"
+               "0.4 pad_plug \"Test Pad\"\n"
+               "0.6 pad_tap a\n"
+               "1.2 pad_tap a\n"
+               "3.0 pad_axis righttrigger 0.8\n"
+               "5.0 pad_axis leftx -0.6\n"
+               "6.0 pad_axis leftx 0\n"
+               "6.5 pad_down rightshoulder\n"
+               "7.0 pad_up rightshoulder\n"
+               "7.5 pad_unplug\n"
+               "8.0 quit\n");
+    ProgramResult rec = play({"--headless", "--data-dir", (dir / "data").string(), "--script", "s.txt", "--record", "pad.replay",
+                              "--state", "recorded.json"});
+    ASSERT_EQ(rec.exit_code, 0) << rec.err;
+    const std::string replay = read_file(dir / "pad.replay");
+    for (const char* line : {" pad_plug \"Test Pad\"", " pad_down a", " pad_axis leftx -0.6", " pad_up rightshoulder", " pad_unplug"})
+        EXPECT_NE(replay.find(line), std::string::npos) << line << " in\n" << replay;
+    EXPECT_EQ(replay.find(" click /Canvas/MainMenuPanel"), std::string::npos) << "the focus's own presses come from the pad's lines";
+
+    ProgramResult again = play({"--headless", "--data-dir", (dir / "data2").string(), "--script", "pad.replay", "--state",
+                                "replayed.json"});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    json a = report("recorded.json"), b = report("replayed.json");
+    ASSERT_NE(showing(a, "/Canvas/GamePlay"), nullptr) << "the pad took the player to the game";
     expect_same(a, b);
 }
 
