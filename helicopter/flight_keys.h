@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "helicopter/pressed_key_code.h"
+#include "hub/pressed_key_code.h"
 
 namespace sky {
 class Keyboard;
 }
 
 namespace sky::game {
+
+using hub::PressedKeyCode;
+using hub::PressedKeys;
+using hub::pressed_key_code_count;
 
 // The bindings in PressedKeyCode order, as the table is built from them.
 using KeyBindings = std::array<const std::string*, pressed_key_code_count>;

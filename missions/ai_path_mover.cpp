@@ -1,7 +1,7 @@
 #include "missions/ai_path_mover.h"
 
 #include "engine/core/game_object.h"
-#include "game/canvas_handler.h"
+#include "hub/game_hub.h"
 
 namespace sky::missions {
 
@@ -18,7 +18,7 @@ void AIPathMover::declare(TypeBuilder<AIPathMover>& t) {
 namespace {
 // The mission the controller runs or ran last; -1 without a controller.
 int current_mission() {
-    auto* ch = game::canvas_handler::instance;
+    auto* ch = hub::GameHub::current;
     return ch ? ch->mission_no : -1;
 }
 }  // namespace
@@ -46,8 +46,8 @@ void AIPathMover::on_path_end_reached() {
     if (loop_mode != platform::PathLoop::None) return;
     rotorSpeed = 3;
     invoke("ResetRotation", 1);
-    auto* ch = game::canvas_handler::instance;
-    if (!ch || !game::canvas_handler::mission_continue) return;
+    auto* ch = hub::GameHub::current;
+    if (!ch || !hub::GameHub::mission_continue) return;
     if (escape_fails_mission(ch->mission_no)) ch->Mission_Failed_Fn();
     // A follow mission goes on after the AI helicopter has landed (its pad opens then), so its
     // end of the path is no failure to sound.
