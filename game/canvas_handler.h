@@ -26,6 +26,7 @@
 #include "engine/reflect/type_builder.h"
 #include "engine/time/routine.h"
 #include "hub/game_hub.h"
+#include "hub/mission_table.h"
 #include "hub/showing.h"
 
 namespace sky {
@@ -91,7 +92,7 @@ public:
     float MaxDistance = 200;
     bool StartCalculateDistance = false;
     Ref<GameObject> CurrentMission, RopePrefab, Missile, AIHeliCopter, PostionToRespawn;
-    std::vector<float> Dist = std::vector<float>(15, 0.0f);
+    std::vector<float> Dist = std::vector<float>(hub::mission_count, 0.0f);
     int temp = 0;
     // Garage state.
     int PlayerToSelect = 0;
@@ -238,6 +239,8 @@ private:
     void build_commands();
     void clear_hold_flags();
     void show_start_markers(bool on);
+    // The outcome's reset of the mission's HUD and equipment, by the mission table.
+    void reset_equipment();
     void show_main_menu();
     void leave_flight();
     void remove_helicopter();

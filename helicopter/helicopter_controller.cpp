@@ -14,6 +14,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/physics/rigidbody.h"
 #include "helicopter/heli_rotor_controller.h"
+#include "hub/mission_table.h"
 #include "hub/showing.h"
 
 namespace sky::game {
@@ -315,7 +316,7 @@ void HelicopterController::on_trigger_enter(Collider& other) {
         volume.set_active(false);
     } else if (tag == "EndPoint") {
         invoke("MissionComplete", 2);
-        if (ch && ch->mission_no != 7) {
+        if (ch && !hub::mission_facts(ch->mission_no).engine_kept_at_end) {
             KillEngine();
             ch->Mission_complete_sound();
         }
