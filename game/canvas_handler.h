@@ -35,10 +35,12 @@ class Image;
 class Text;
 }  // namespace sky
 
-namespace sky::game {
-
+namespace sky::helicopter {
 class HelicopterController;
 class SimpleTouchController;
+}  // namespace sky::helicopter
+
+namespace sky::game {
 
 using hub::PressedKeyCode;
 using hub::PressedKeys;
@@ -80,7 +82,7 @@ public:
     // Spawning.
     std::vector<Ref<GameObject>> Player_to_creat;  // flight templates, same order as DummyHelicopters
     Ref<GameObject> position_to_creat;
-    Ref<HelicopterController> helicopterController;
+    Ref<helicopter::HelicopterController> helicopterController;
     Vec3 lookatastart{0, 0, 0};
     Ref<GameObject> MainCamera;
     // Missions.
@@ -105,7 +107,7 @@ public:
     std::string PauseKey = "P", SoundKey = "M";
 
     // Flight input.
-    Ref<SimpleTouchController> STC;
+    Ref<helicopter::SimpleTouchController> STC;
     // Key bindings by key name; copied into keyCodes when the controller is created.
     std::string SpeedUp = "Space", SpeedDown = "C", Forward = "W", Back = "S", Left = "A", Right = "D",
                 TurnLeft = "Q", TurnRight = "E";

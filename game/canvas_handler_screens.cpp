@@ -96,7 +96,7 @@ void canvas_handler::Play() {
     if (n > 0 && Player_to_creat[p]) {
         GameObject& copy = engine().instantiate(*Player_to_creat[p], spawn, quat_identity());
         Player.reset(&copy);
-        helicopterController.reset(copy.get_component<HelicopterController>());
+        helicopterController.reset(copy.get_component<helicopter::HelicopterController>());
     } else {
         Log::error("canvas_handler: Player_to_creat holds no flight template");
     }
@@ -114,7 +114,7 @@ void canvas_handler::LoadingOff() {
     set_showing(GamePlay, true);
     set_showing(LoadingPanel, false);
     if (MainCamera)
-        if (auto* chase = MainCamera->get_component<FollowTargetCamera>()) chase->Target = Player;
+        if (auto* chase = MainCamera->get_component<helicopter::FollowTargetCamera>()) chase->Target = Player;
     StartTimer();
     show_start_markers(true);
     ShowMiniMap();

@@ -23,7 +23,7 @@ Rigidbody* body_of(const Ref<GameObject>& player) { return player ? player->get_
 // The chase rig may sit on the camera itself or on one of its parents.
 void canvas_handler::set_chase_camera(bool on) {
     for (GameObject* o = MainCamera.get(); o; o = o->parent()) {
-        if (auto* chase = o->get_component<FollowTargetCamera>()) {
+        if (auto* chase = o->get_component<helicopter::FollowTargetCamera>()) {
             chase->set_enabled(on);
             return;
         }

@@ -10,7 +10,7 @@
 #include "engine/reflect/type_builder.h"
 #include "hub/pressed_key_code.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 using hub::PressedKeyCode;
 using hub::PressedKeys;
@@ -58,4 +58,4 @@ private:
     std::vector<PressedKeyCode> commands_;
 };
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -11,7 +11,7 @@ namespace sky {
 class Keyboard;
 }
 
-namespace sky::game {
+namespace sky::helicopter {
 
 using hub::PressedKeyCode;
 using hub::PressedKeys;
@@ -24,4 +24,4 @@ void build_key_table(const KeyBindings& bindings, std::vector<std::string>& tabl
 // Appends, in table order, the command of every table key held now.
 void append_held_keys(const Keyboard& keys, const std::vector<std::string>& table, std::vector<PressedKeyCode>& out);
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -17,7 +17,7 @@
 #include "hub/mission_table.h"
 #include "hub/showing.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 using hub::GameHub;
 using hub::set_showing;
@@ -356,4 +356,4 @@ void HelicopterController::leave_controller() {
     ControlPanel.reset();
 }
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -13,7 +13,7 @@ class ParticleSystem;
 class Rigidbody;
 }  // namespace sky
 
-namespace sky::game {
+namespace sky::helicopter {
 
 using hub::PressedKeyCode;
 using hub::PressedKeys;
@@ -99,4 +99,4 @@ private:
     void engine_and_vertical_forces(float dt, float mass);
 };
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

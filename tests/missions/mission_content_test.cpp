@@ -130,7 +130,7 @@ TEST_F(GameMissions, EveryEnvironmentHoldsWhatItsKindNeeds) {
     // The AI helicopter must be slower than the slowest helicopter the player can fly.
     float slowest = 1e9f;
     for (const auto& t : ch.Player_to_creat)
-        slowest = std::min(slowest, t->get_component<game::HelicopterController>()->ForwardForce);
+        slowest = std::min(slowest, t->get_component<helicopter::HelicopterController>()->ForwardForce);
 
     for (std::size_t i = 0; i < 15; ++i) {
         SCOPED_TRACE("mission " + std::to_string(i + 1));
