@@ -18,7 +18,8 @@ constexpr float pad_turn_threshold = 0.5f;
 }  // namespace
 
 void canvas_handler::build_key_table() {
-    sky::helicopter::build_key_table({&SpeedUp, &SpeedDown, &Forward, &Back, &Left, &Right, &TurnLeft, &TurnRight}, keyCodes);
+    helicopter::build_key_table({&SpeedUp, &SpeedDown, &Forward, &Back, &Left, &Right, &TurnLeft, &TurnRight},
+                                keyCodes);
     // Eight keys, one turn of the controller and two joystick commands at most: the steady
     // step never allocates.
     commands_.reserve(hub::pressed_key_code_count + 3);

@@ -1,7 +1,7 @@
 #pragma once
 // The flight component on the root of every flyable helicopter template. It listens to the game
-// controller's per-step command array (through the hub, hub/game_hub.h), keeps the engine force that drives the rotors and the
-// engine sound, and owns its crash debris.
+// controller's per-step command array (the controller as hub/game_hub.h shows it), keeps the
+// engine force that drives the rotors and the engine sound, and owns its crash debris.
 #include <string>
 
 #include "engine/reflect/type_builder.h"
