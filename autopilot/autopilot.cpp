@@ -112,7 +112,7 @@ bool Autopilot::step() {
             else if (eyes_.showing("LoadingPanel")) break;
             else if (eyes_.showing("Missions_Panel")) {
                 const std::string button = "Missions_Panel/GoToMission" + std::to_string(n - 1);
-                kind_ = kind_from_label(eyes_.text(button + "/Kind"));
+                kind_ = hub::mission_facts(n - 1).kind;
                 if (act(button)) {
                     stage_ = Stage::ToMarker;
                     began_ = now;

@@ -23,7 +23,7 @@ namespace sky::autopilot {
 
 struct MissionResult {
     int number = 0;  // as the player sees it, 1-15
-    Kind kind = Kind::Unknown;
+    Kind kind = Kind::None;
     bool success = false;
     std::string outcome;   // "success", "failed", "timed out"
     double game_seconds = 0;
@@ -70,7 +70,7 @@ private:
     bool repeat_;
     std::size_t next_ = 0;
     Stage stage_ = Stage::Menu;
-    Kind kind_ = Kind::Unknown;
+    Kind kind_ = Kind::None;
     std::unique_ptr<MissionPilot> pilot_;
     std::vector<MissionResult> results_;
     long long frame_ = 0, acted_at_ = -100;

@@ -61,25 +61,15 @@ bool standing_on(const Pose& p, Vec3 pad) {
 
 }  // namespace
 
-Kind kind_from_label(std::string_view label) {
-    if (label == "CHECKPOINTS") return Kind::Checkpoints;
-    if (label == "FOLLOW") return Kind::Follow;
-    if (label == "COMBAT") return Kind::Combat;
-    if (label == "CARGO") return Kind::Cargo;
-    if (label == "DELIVERY") return Kind::Delivery;
-    if (label == "FIREFIGHT") return Kind::Fire;
-    return Kind::Unknown;
-}
-
 const char* kind_name(Kind kind) {
     switch (kind) {
-        case Kind::Checkpoints: return "checkpoints";
+        case Kind::Checkpoint: return "checkpoints";
         case Kind::Follow: return "follow";
         case Kind::Combat: return "combat";
         case Kind::Cargo: return "cargo";
-        case Kind::Delivery: return "delivery";
+        case Kind::Plain: return "delivery";
         case Kind::Fire: return "fire";
-        case Kind::Unknown: break;
+        case Kind::None: break;
     }
     return "unknown";
 }
@@ -120,13 +110,13 @@ Stick MissionPilot::step(Eyes& eyes, Flight& flight, Hands& hands, double now) {
         phase(0, now);
     }
     switch (kind_) {
-        case Kind::Checkpoints: return checkpoints(eyes, flight, *env);
+        case Kind::Checkpoint: return checkpoints(eyes, flight, *env);
         case Kind::Follow: return follow(eyes, flight, *env, now);
         case Kind::Combat: return combat(eyes, flight, hands, *env, now);
         case Kind::Cargo: return cargo(eyes, flight, hands, *env, now);
         case Kind::Fire: return fire(eyes, flight, hands, *env, now);
-        case Kind::Delivery:
-        case Kind::Unknown: break;
+        case Kind::Plain:
+        case Kind::None: break;
     }
     doing_ = "to the pad";
     return land_on(eyes, flight, *env, 10);

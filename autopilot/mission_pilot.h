@@ -1,5 +1,6 @@
 #pragma once
-// Flies one running mission to its objective, by the kind the missions list shows for it:
+// Flies one running mission to its objective, by its kind in the mission table (the kind the
+// missions list shows for it):
 // checkpoints (through each ring shown, then onto the pad), follow (after the AI helicopter
 // along its own track, onto the pad once it has landed), combat (hover where it took off, turn
 // to lead the AI helicopter and fire when a missile would meet it), cargo (lower the hook onto
@@ -11,6 +12,7 @@
 
 #include "autopilot/flight.h"
 #include "engine/core/ref.h"
+#include "hub/mission_table.h"
 
 namespace sky {
 class GameObject;
@@ -21,10 +23,9 @@ namespace sky::autopilot {
 class Eyes;
 class Hands;
 
-enum class Kind { Checkpoints, Follow, Combat, Cargo, Delivery, Fire, Unknown };
+using Kind = hub::MissionKind;
 
-// From the label on the missions list ("CHECKPOINTS", "FOLLOW", ...).
-Kind kind_from_label(std::string_view label);
+// For the result lines: "checkpoints", "follow", ...
 const char* kind_name(Kind kind);
 
 class MissionPilot {

@@ -1,5 +1,15 @@
 # Helpers shared by the folder targets.
 
+# A shared library must say every library it uses: undefined symbols are refused at its link, so
+# a folder that reaches one it does not link (a wrong arrow between the folders) fails the build.
+# Not with clang's sanitizers or the fuzzer build: clang links the sanitizer runtime into programs
+# only, and its shared libraries leave the runtime's symbols to them.
+if(SKYHAUL_FUZZ OR (SKYHAUL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  set(SKYHAUL_NO_UNDEFINED_LINK "")
+else()
+  set(SKYHAUL_NO_UNDEFINED_LINK "-Wl,-z,defs")
+endif()
+
 # Each top-level folder is one library made of every source file beneath it. The libraries are
 # shared: component types register themselves from static initialisers, and a shared library keeps
 # every one of them without whole-archive tricks.
@@ -9,6 +19,7 @@ function(skyhaul_folder_library name)
   list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
   add_library(${name} SHARED ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE ${SKYHAUL_NO_UNDEFINED_LINK})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME skyhaul_${name}
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
   install(TARGETS ${name} LIBRARY DESTINATION lib/skyhaul)

@@ -17,7 +17,6 @@ namespace sky::game {
 SKY_REGISTER_COMPONENT(canvas_handler)
 
 canvas_handler* canvas_handler::instance = nullptr;
-bool canvas_handler::mission_continue = false;
 
 void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     using C = canvas_handler;
@@ -215,15 +214,12 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
 
 canvas_handler::~canvas_handler() {
     // A later controller (another scene, another engine) starts with no mission running.
-    if (instance == this) {
-        instance = nullptr;
-        mission_continue = false;
-    }
-    if (ads::VideoRewardTarget::current == this) ads::VideoRewardTarget::current = nullptr;
+    leave_hubs();
 }
 
 void canvas_handler::awake() {
     instance = this;
+    hub::GameHub::current = this;
     ads::VideoRewardTarget::current = this;
     engine().time().set_time_scale(1);
     engine().device().set_sleep_timeout(Device::never_sleep);
@@ -257,10 +253,15 @@ bool canvas_handler::consent_screen_up() {
 }
 
 void canvas_handler::on_destroy() {
+    leave_hubs();
+}
+
+void canvas_handler::leave_hubs() {
     if (instance == this) {
         instance = nullptr;
         mission_continue = false;
     }
+    if (hub::GameHub::current == this) hub::GameHub::current = nullptr;
     if (ads::VideoRewardTarget::current == this) ads::VideoRewardTarget::current = nullptr;
 }
 

@@ -13,7 +13,9 @@
 //   canvas_handler_spray.cpp    the water spray of the fire missions
 //   canvas_handler_weapons.cpp  missiles and the helicopter's own weapons buttons
 //   canvas_handler_ads.cpp      rewarded videos for helicopters, the cash bonus
-//   helicopter/flight_controls.cpp  key table, command array, hold buttons
+//   canvas_handler_flight.cpp   key table, command array, hold buttons
+// The helicopter and the mission objects see it as a hub::GameHub (its mission index, hold
+// buttons, command event and the operations they call).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +25,9 @@
 #include "engine/core/ref.h"
 #include "engine/reflect/type_builder.h"
 #include "engine/time/routine.h"
-#include "helicopter/pressed_key_code.h"
+#include "hub/game_hub.h"
+#include "hub/mission_table.h"
+#include "hub/showing.h"
 
 namespace sky {
 class AudioSource;
@@ -31,29 +35,35 @@ class Image;
 class Text;
 }  // namespace sky
 
-namespace sky::game {
-
+namespace sky::helicopter {
 class HelicopterController;
 class SimpleTouchController;
+}  // namespace sky::helicopter
 
-class canvas_handler : public Component, public ads::VideoRewardTarget {
+namespace sky::game {
+
+using hub::PressedKeyCode;
+using hub::PressedKeys;
+using hub::set_showing;
+using hub::showing;
+
+class canvas_handler : public hub::GameHub, public ads::VideoRewardTarget {
     SKY_COMPONENT(canvas_handler)
 public:
     canvas_handler() = default;
     ~canvas_handler() override;
 
-    // The live controller; null when none exists.
+    // The live controller; null when none exists. (mission_continue comes with the hub.)
     static canvas_handler* instance;
-    // A mission is running.
-    static bool mission_continue;
 
     // Screen panels.
     Ref<GameObject> MainMenuPanel, VehicleSelectionPanel, GarageObj, GamePlay, Pause_Panel, Quit_Panel, LoadingPanel,
-        Missions_Panel, mission_Assign_panel, M_complete_Panel, M_failed_Panel, RespawnAfterCrash,
-        Rate_us_popup_panel, blackScreen;
+        Missions_Panel, mission_Assign_panel, M_complete_Panel, M_failed_Panel, Rate_us_popup_panel, blackScreen;
+    // (RespawnAfterCrash, DropBtn, Player, Rope, mission_no, FireCounter, the hold flags and
+    // KeyPressed are the hub's.)
     // HUD objects.
-    Ref<GameObject> MissionsBtn, LightOn, SoundOn, FuelBar1, FuelBar2, Counter, HealthCounter, FireBtn, DropBtn,
-        WaterBtn, MiniMap;
+    Ref<GameObject> MissionsBtn, LightOn, SoundOn, FuelBar1, FuelBar2, Counter, HealthCounter, FireBtn, WaterBtn,
+        MiniMap;
     // Garage objects.
     Ref<GameObject> Lock, SelectPlayerBtn;
     std::vector<Ref<GameObject>> DummyHelicopters;
@@ -72,22 +82,19 @@ public:
     // Spawning.
     std::vector<Ref<GameObject>> Player_to_creat;  // flight templates, same order as DummyHelicopters
     Ref<GameObject> position_to_creat;
-    Ref<GameObject> Player;
-    Ref<HelicopterController> helicopterController;
+    Ref<helicopter::HelicopterController> helicopterController;
     Vec3 lookatastart{0, 0, 0};
     Ref<GameObject> MainCamera;
     // Missions.
     std::vector<Ref<GameObject>> mission_environment;  // templates
     std::vector<Ref<GameObject>> M_Assign_obj;         // start markers
     std::vector<std::string> Mission_description_string;
-    int mission_no = 0;
     int CheckPointCounter = 0;
-    int FireCounter = 0;
     float DistanceCounter = 0;
     float MaxDistance = 200;
     bool StartCalculateDistance = false;
-    Ref<GameObject> CurrentMission, Rope, RopePrefab, Missile, AIHeliCopter, PostionToRespawn;
-    std::vector<float> Dist = std::vector<float>(15, 0.0f);
+    Ref<GameObject> CurrentMission, RopePrefab, Missile, AIHeliCopter, PostionToRespawn;
+    std::vector<float> Dist = std::vector<float>(hub::mission_count, 0.0f);
     int temp = 0;
     // Garage state.
     int PlayerToSelect = 0;
@@ -100,11 +107,7 @@ public:
     std::string PauseKey = "P", SoundKey = "M";
 
     // Flight input.
-    Ref<SimpleTouchController> STC;
-    bool speedUpkey = false, speedDownkey = false, LeftKey = false, RightKey = false, LeftTurnKey = false,
-         RightTurnKey = false;
-    // Raised once per fixed step with the commands of that step (possibly none).
-    Event<PressedKeys> KeyPressed;
+    Ref<helicopter::SimpleTouchController> STC;
     // Key bindings by key name; copied into keyCodes when the controller is created.
     std::string SpeedUp = "Space", SpeedDown = "C", Forward = "W", Back = "S", Left = "A", Right = "D",
                 TurnLeft = "Q", TurnRight = "E";
@@ -132,7 +135,7 @@ public:
     void RateUs();
     void MoreGames();
     void Black_screen_off();
-    void Beep_sound();
+    void Beep_sound() override;
     void StartTimer();
     void Timer_Start();
     // The back key, by priority; called each frame it goes down.
@@ -173,17 +176,17 @@ public:
     void GoToMission(int no);
     void Continue();
     void Restart_Mission();
-    void Mission_Assign_sound();
-    void Mission_complete_sound();
-    void Mission_Failed_sound();
-    void SmallHit_sound();
-    void HeliCrash_sound();
+    void Mission_Assign_sound() override;
+    void Mission_complete_sound() override;
+    void Mission_Failed_sound() override;
+    void SmallHit_sound() override;
+    void HeliCrash_sound() override;
     void DeActiveInMissionCounter();
     void ResetHealth();
     void ResetWater();
     void resetRope();
     // Mission flow: briefing, start, objectives, outcome (canvas_handler_mission_flow.cpp).
-    void Mission_Assign_panel(int i);
+    void Mission_Assign_panel(int i) override;
     void Mission_description(int i);
     void Go_btn_on();
     void Go();
@@ -191,13 +194,13 @@ public:
     void Abort();
     void Mission_Environment_Active();
     void ActiveInMissionCounter(std::string title);
-    void InMissionCheckPointCounter();
+    void InMissionCheckPointCounter() override;
     void InMissionDistanceCounter();
-    void Mission_Completed_Fn();
-    void Mission_Failed_Fn();
+    void Mission_Completed_Fn() override;
+    void Mission_Failed_Fn() override;
     // The AI helicopter: its health, its start along the path and its fire.
-    void HealthDamageProcess(float Damage);
-    void StartAIMoving();
+    void HealthDamageProcess(float Damage) override;
+    void StartAIMoving() override;
     void StartAIFire();
     // Rope cargo (canvas_handler_rope.cpp): hangs the rope copy under the helicopter at the start
     // of a cargo mission, straightens it later, releases the cargo.
@@ -210,7 +213,7 @@ public:
     // Missiles of the combat missions (canvas_handler_weapons.cpp).
     void ShootMissile();
     // Falling into water and coming back behind the nearest start marker.
-    void DroppedIntoWater();
+    void DroppedIntoWater() override;
     RoutineTask Fade_In_Out();
     void ReSpawnAfterWater();
     // The crash prompt's button.
@@ -224,18 +227,22 @@ public:
     static void declare(TypeBuilder<canvas_handler>& t);
 
     // Whether entering a start marker now takes its mission up (see show_start_markers).
-    bool start_marker_enterable() const;
+    bool start_marker_enterable() const override;
 
     // The commands built in the latest fixed step (what KeyPressed delivered).
     PressedKeys last_commands() const { return commands_; }
 
 private:
+    // Clears the statics that still point at this controller.
+    void leave_hubs();
     void play_sound(const std::string& clip, float volume);
     void click() { play_sound(btn_click, 1); }
     void build_key_table();
     void build_commands();
     void clear_hold_flags();
     void show_start_markers(bool on);
+    // The outcome's reset of the mission's HUD and equipment, by the mission table.
+    void reset_equipment();
     void show_main_menu();
     void leave_flight();
     void remove_helicopter();
@@ -268,11 +275,5 @@ private:
     void pad_stick(bool flying);
     void skip_hud_focus();
 };
-
-// Shows or hides an object that may be missing from the scene.
-inline void set_showing(const Ref<GameObject>& object, bool on) {
-    if (object) object->set_active(on);
-}
-inline bool showing(const Ref<GameObject>& object) { return object && object->active_self(); }
 
 }  // namespace sky::game

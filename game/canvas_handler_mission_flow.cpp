@@ -13,6 +13,7 @@
 #include "game/canvas_handler.h"
 #include "game/stored_keys.h"
 #include "helicopter/helicopter_controller.h"
+#include "hub/mission_table.h"
 #include "platform/animated_text.h"
 #include "platform/path_mover.h"
 
@@ -39,8 +40,6 @@ Image* health_bar(const Ref<GameObject>& counter) {
     GameObject* c = child_of(counter, 1);
     return c ? c->get_component<Image>() : nullptr;
 }
-
-bool needs_health_reset(int m) { return m == 4 || m == 5 || m == 6 || m == 8 || m == 9; }
 
 // Whole metres, at least two digits: 7.3 shows as 07, 150.8 as 151.
 std::string format_distance(float metres) {
@@ -122,34 +121,20 @@ void canvas_handler::Mission_Environment_Active() {
         Log::error("canvas_handler: no environment for mission " + std::to_string(mission_no) + " in mission_environment");
         CurrentMission.reset();
     }
-    auto first_child = [this]() -> GameObject* { return child_of(CurrentMission, 0); };
-    switch (mission_no) {
-        case 0: case 2:
-            ActiveInMissionCounter("CheckPoint:");
-            break;
-        case 1: case 3:
-            ActiveInMissionCounter("Distance:");
-            AIHeliCopter = first_child();
-            StartCalculateDistance = true;
-            break;
-        case 4: case 8: case 9:
-            set_showing(FireBtn, true);
-            if (Image* bar = health_bar(HealthCounter)) bar->set_fill_amount(1);
-            set_showing(HealthCounter, true);
-            AIHeliCopter = first_child();
-            break;
-        case 5: case 6:
-            SetUpRope();
-            break;
-        case 7:
-            break;
-        default:
-            if (mission_no >= 10) {
-                if (helicopterController) set_showing(helicopterController->Water, true);
-                FireCounter = 10;
-                set_showing(WaterBtn, true);
-            }
-            break;
+    const hub::MissionFacts& m = hub::mission_facts(mission_no);
+    if (m.counter_title) ActiveInMissionCounter(m.counter_title);
+    if (m.health_bar) {
+        set_showing(FireBtn, true);
+        if (Image* bar = health_bar(HealthCounter)) bar->set_fill_amount(1);
+        set_showing(HealthCounter, true);
+    }
+    if (m.ai_helicopter) AIHeliCopter = child_of(CurrentMission, 0);
+    if (m.distance_check) StartCalculateDistance = true;
+    if (m.rope) SetUpRope();
+    if (m.water) {
+        if (helicopterController) set_showing(helicopterController->Water, true);
+        FireCounter = 10;
+        set_showing(WaterBtn, true);
     }
 }
 
@@ -185,11 +170,11 @@ void canvas_handler::Mission_Completed_Fn() {
     mission_continue = false;
     clear_hold_flags();
     HideMiniMap();
-    if (needs_health_reset(mission_no)) ResetHealth();
-    else if (mission_no >= 10) ResetWater();
+    reset_equipment();
 
     Store& store = engine().store();
-    store.set_int(keys::LastMissionplayed, store.get_int(keys::LastMissionplayed, 0) <= 13 ? mission_no + 1 : 0);
+    const bool last_mission = store.get_int(keys::LastMissionplayed, 0) >= hub::mission_count - 1;
+    store.set_int(keys::LastMissionplayed, last_mission ? 0 : mission_no + 1);
     store.set_int(keys::Cash, store.get_int(keys::Cash, 100) + mission_reward);
     if (cash_on_MC) cash_on_MC->set_text("You won " + std::to_string(mission_reward));
     if (TotalCash) TotalCash->set_text(std::to_string(store.get_int(keys::Cash, 100)) + " $");
@@ -205,8 +190,13 @@ void canvas_handler::Mission_Failed_Fn() {
     mission_continue = false;
     clear_hold_flags();
     HideMiniMap();
-    if (needs_health_reset(mission_no)) ResetHealth();
-    else if (mission_no >= 10) ResetWater();
+    reset_equipment();
+}
+
+void canvas_handler::reset_equipment() {
+    const hub::MissionFacts& m = hub::mission_facts(mission_no);
+    if (m.health_reset) ResetHealth();
+    else if (m.water_reset) ResetWater();
 }
 
 void canvas_handler::HealthDamageProcess(float Damage) {
@@ -227,7 +217,7 @@ void canvas_handler::HealthDamageProcess(float Damage) {
         auto* body = AIHeliCopter->get_component<Rigidbody>();
         if (body) body->set_is_kinematic(false);
         if (auto* mover = AIHeliCopter->get_component<platform::PathMover>()) mover->stop();
-        if (mission_no == 9 && body) body->set_drag(4);
+        if (const float drag = hub::mission_facts(mission_no).fallen_drag; drag >= 0 && body) body->set_drag(drag);
     }
     invoke("Mission_Completed_Fn", 2);
 }

@@ -9,7 +9,7 @@
 #include "engine/services/url_opener.h"
 #include "game/canvas_handler.h"
 #include "game/optional_components.h"
-#include "game/placement.h"
+#include "missions/placement.h"
 #include "game/stored_keys.h"
 #include "helicopter/follow_target_camera.h"
 #include "helicopter/helicopter_controller.h"
@@ -83,7 +83,7 @@ void canvas_handler::Play() {
         Log::error("canvas_handler: no start marker " + std::to_string(k) + " in M_Assign_obj; starting at marker 0");
         marker_position(0, marker);
     }
-    Vec3 spawn = marker + behind_marker;
+    Vec3 spawn = marker + missions::behind_marker;
     if (position_to_creat) position_to_creat->transform().set_position(spawn);
     lookatastart = marker;
 
@@ -96,7 +96,7 @@ void canvas_handler::Play() {
     if (n > 0 && Player_to_creat[p]) {
         GameObject& copy = engine().instantiate(*Player_to_creat[p], spawn, quat_identity());
         Player.reset(&copy);
-        helicopterController.reset(copy.get_component<HelicopterController>());
+        helicopterController.reset(copy.get_component<helicopter::HelicopterController>());
     } else {
         Log::error("canvas_handler: Player_to_creat holds no flight template");
     }
@@ -110,11 +110,11 @@ void canvas_handler::Play() {
 }
 
 void canvas_handler::LoadingOff() {
-    if (Player) face_level(*Player, lookatastart);
+    if (Player) missions::face_level(*Player, lookatastart);
     set_showing(GamePlay, true);
     set_showing(LoadingPanel, false);
     if (MainCamera)
-        if (auto* chase = MainCamera->get_component<FollowTargetCamera>()) chase->Target = Player;
+        if (auto* chase = MainCamera->get_component<helicopter::FollowTargetCamera>()) chase->Target = Player;
     StartTimer();
     show_start_markers(true);
     ShowMiniMap();

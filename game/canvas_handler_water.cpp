@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "game/canvas_handler.h"
-#include "game/placement.h"
+#include "missions/placement.h"
 #include "helicopter/follow_target_camera.h"
 #include "helicopter/helicopter_controller.h"
 
@@ -23,7 +23,7 @@ Rigidbody* body_of(const Ref<GameObject>& player) { return player ? player->get_
 // The chase rig may sit on the camera itself or on one of its parents.
 void canvas_handler::set_chase_camera(bool on) {
     for (GameObject* o = MainCamera.get(); o; o = o->parent()) {
-        if (auto* chase = o->get_component<FollowTargetCamera>()) {
+        if (auto* chase = o->get_component<helicopter::FollowTargetCamera>()) {
             chase->set_enabled(on);
             return;
         }
@@ -72,7 +72,7 @@ void canvas_handler::ReSpawnAfterWater() {
     if (Rigidbody* body = body_of(Player)) body->set_drag(flying_drag);
     if (PostionToRespawn) {
         const Vec3 target = PostionToRespawn->transform().position();
-        Player->transform().set_position(target + behind_marker);
+        Player->transform().set_position(target + missions::behind_marker);
         Player->transform().look_at(target);
     }
     set_chase_camera(true);

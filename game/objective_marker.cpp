@@ -98,7 +98,7 @@ void ObjectiveMarker::late_update() {
     }
 
     // Missiles leave the missile spot along its forward direction.
-    const HelicopterController* hc = ch->helicopterController.get();
+    const helicopter::HelicopterController* hc = ch->helicopterController.get();
     const bool aiming = showing(ch->FireBtn) && hc && hc->MissileSpot;
     show(AimMark, aiming);
     if (aiming) {

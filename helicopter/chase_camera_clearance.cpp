@@ -6,7 +6,7 @@
 #include "engine/physics/physics_world.h"
 #include "helicopter/follow_target_camera.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 SKY_REGISTER_COMPONENT(ChaseCameraClearance)
 
@@ -34,4 +34,4 @@ void ChaseCameraClearance::late_update() {
     transform().set_position(from + dir * std::max(0.0f, hit->distance - Margin));
 }
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -5,7 +5,7 @@
 // inside a wall. With the line clear it is back at its own place on the rig.
 #include "engine/reflect/type_builder.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 class ChaseCameraClearance : public Component {
     SKY_COMPONENT(ChaseCameraClearance)
@@ -21,4 +21,4 @@ private:
     Vec3 offset_{0, 0, 0};  // the camera's own place on the rig
 };
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

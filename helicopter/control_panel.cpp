@@ -6,7 +6,7 @@
 #include "helicopter/helicopter_controller.h"
 #include "helicopter/simple_touch_controller.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 SKY_REGISTER_COMPONENT(ControlPanel)
 
@@ -81,4 +81,4 @@ void ControlPanel::on_destroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -8,9 +8,13 @@
 
 #include "engine/core/event.h"
 #include "engine/reflect/type_builder.h"
-#include "helicopter/pressed_key_code.h"
+#include "hub/pressed_key_code.h"
 
-namespace sky::game {
+namespace sky::helicopter {
+
+using hub::PressedKeyCode;
+using hub::PressedKeys;
+using hub::pressed_key_code_count;
 
 class SimpleTouchController;
 
@@ -54,4 +58,4 @@ private:
     std::vector<PressedKeyCode> commands_;
 };
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

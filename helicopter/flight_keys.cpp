@@ -2,7 +2,7 @@
 
 #include "engine/input/keyboard.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 void build_key_table(const KeyBindings& bindings, std::vector<std::string>& table) {
     table.clear();
@@ -15,4 +15,4 @@ void append_held_keys(const Keyboard& keys, const std::vector<std::string>& tabl
         if (!table[i].empty() && keys.held(table[i])) out.push_back(static_cast<PressedKeyCode>(i));
 }
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

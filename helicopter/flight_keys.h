@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "helicopter/pressed_key_code.h"
+#include "hub/pressed_key_code.h"
 
 namespace sky {
 class Keyboard;
 }
 
-namespace sky::game {
+namespace sky::helicopter {
+
+using hub::PressedKeyCode;
+using hub::PressedKeys;
+using hub::pressed_key_code_count;
 
 // The bindings in PressedKeyCode order, as the table is built from them.
 using KeyBindings = std::array<const std::string*, pressed_key_code_count>;
@@ -20,4 +24,4 @@ void build_key_table(const KeyBindings& bindings, std::vector<std::string>& tabl
 // Appends, in table order, the command of every table key held now.
 void append_held_keys(const Keyboard& keys, const std::vector<std::string>& table, std::vector<PressedKeyCode>& out);
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

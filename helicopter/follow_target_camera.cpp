@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 SKY_REGISTER_COMPONENT(FollowTargetCamera)
 
@@ -34,4 +34,4 @@ void FollowTargetCamera::fixed_update() {
     rig.set_position_and_rotation(p, glm::normalize(q));
 }
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

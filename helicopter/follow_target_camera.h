@@ -4,7 +4,7 @@
 // behind and above is the rig's own content (the camera is its child).
 #include "engine/reflect/type_builder.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 class FollowTargetCamera : public Component {
     SKY_COMPONENT(FollowTargetCamera)
@@ -19,4 +19,4 @@ public:
     static void declare(TypeBuilder<FollowTargetCamera>& t);
 };
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

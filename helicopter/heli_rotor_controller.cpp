@@ -8,7 +8,7 @@
 #include "engine/particles/particle_system.h"
 #include "helicopter/helicopter_controller.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 SKY_REGISTER_COMPONENT(HeliRotorController)
 
@@ -78,4 +78,4 @@ void HeliRotorController::BlurBladesShow() {
     if (BlurBlades) BlurBlades->set_active(true);
 }
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

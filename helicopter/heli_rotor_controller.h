@@ -6,7 +6,7 @@
 
 #include "engine/reflect/type_builder.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 class HelicopterController;
 
@@ -41,9 +41,9 @@ public:
     static void declare(TypeBuilder<HeliRotorController>& t);
 };
 
-}  // namespace sky::game
+}  // namespace sky::helicopter
 
 template <>
-struct sky::EnumNames<sky::game::HeliRotorController::Axis> {
+struct sky::EnumNames<sky::helicopter::HeliRotorController::Axis> {
     static std::vector<std::string> names() { return {"X", "Y", "Z"}; }
 };

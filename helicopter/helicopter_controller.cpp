@@ -13,10 +13,14 @@
 #include "engine/services/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/rigidbody.h"
-#include "game/canvas_handler.h"
 #include "helicopter/heli_rotor_controller.h"
+#include "hub/mission_table.h"
+#include "hub/showing.h"
 
-namespace sky::game {
+namespace sky::helicopter {
+
+using hub::GameHub;
+using hub::set_showing;
 
 SKY_REGISTER_COMPONENT(HelicopterController)
 
@@ -91,7 +95,7 @@ void HelicopterController::EngineForce(float value) {
 }
 
 void HelicopterController::start() {
-    ControlPanel.reset(canvas_handler::instance);
+    ControlPanel.reset(GameHub::current);
     if (ControlPanel)
         ControlPanel->KeyPressed.subscribe([this](PressedKeys commands) { OnKeyPressed(commands); }, this);
     HelicopterModel.reset(game_object().get_component<Rigidbody>());
@@ -212,7 +216,7 @@ void HelicopterController::KillEngine() {
 }
 
 void HelicopterController::Explosion() {
-    canvas_handler* ch = canvas_handler::instance;
+    GameHub* ch = GameHub::current;
     if (ch) set_showing(ch->RespawnAfterCrash, true);
     KillEngine();
     const Vec3 at = transform().position();
@@ -233,7 +237,7 @@ void HelicopterController::Explosion() {
     if (HelicopterModel) HelicopterModel->set_velocity(Vec3(0, 0, 0));
     set_showing(Rope, false);
     game_object().set_active(false);
-    if (canvas_handler::mission_continue) {
+    if (GameHub::mission_continue) {
         if (ch) ch->Mission_Failed_sound();
         invoke("MissionFailed", 2);
     }
@@ -247,15 +251,15 @@ void HelicopterController::ActiveM_assign() {
     auto [end, err] = std::from_chars(first, last, n);
     // A marker whose name is not a mission number (1 and up) opens no briefing.
     if (err != std::errc() || end != last || missionNo.empty() || n < 1) return;
-    if (canvas_handler::instance) canvas_handler::instance->Mission_Assign_panel(n - 1);
+    if (GameHub::current) GameHub::current->Mission_Assign_panel(n - 1);
 }
 
 void HelicopterController::MissionComplete() {
-    if (canvas_handler::instance) canvas_handler::instance->Mission_Completed_Fn();
+    if (GameHub::current) GameHub::current->Mission_Completed_Fn();
 }
 
 void HelicopterController::MissionFailed() {
-    if (canvas_handler::instance) canvas_handler::instance->Mission_Failed_Fn();
+    if (GameHub::current) GameHub::current->Mission_Failed_Fn();
 }
 
 void HelicopterController::StartWater() {
@@ -273,7 +277,7 @@ void HelicopterController::on_collision_enter(const Collision& collision) {
         if (MainRotorController) MainRotorController->MainBladesShow();
         set_showing(DirtParticle, true);
     }
-    if (canvas_handler::instance) canvas_handler::instance->SmallHit_sound();
+    if (GameHub::current) GameHub::current->SmallHit_sound();
 }
 
 void HelicopterController::on_disable() { ground_contacts_ = 0; }
@@ -291,7 +295,7 @@ void HelicopterController::on_collision_exit(const Collision& collision) {
 void HelicopterController::on_trigger_enter(Collider& other) {
     GameObject& volume = other.game_object();
     const std::string& tag = volume.tag();
-    canvas_handler* ch = canvas_handler::instance;
+    GameHub* ch = GameHub::current;
     if (tag == "Tree") {
         if (MainRotorController) MainRotorController->Hit();
     } else if (tag == "Water") {
@@ -312,7 +316,7 @@ void HelicopterController::on_trigger_enter(Collider& other) {
         volume.set_active(false);
     } else if (tag == "EndPoint") {
         invoke("MissionComplete", 2);
-        if (ch && ch->mission_no != 7) {
+        if (ch && !hub::mission_facts(ch->mission_no).engine_kept_at_end) {
             KillEngine();
             ch->Mission_complete_sound();
         }
@@ -352,4 +356,4 @@ void HelicopterController::leave_controller() {
     ControlPanel.reset();
 }
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -1,11 +1,11 @@
 #pragma once
 // The flight component on the root of every flyable helicopter template. It listens to the game
-// controller's per-step command array, keeps the engine force that drives the rotors and the
-// engine sound, and owns its crash debris.
+// controller's per-step command array (the controller as hub/game_hub.h shows it), keeps the
+// engine force that drives the rotors and the engine sound, and owns its crash debris.
 #include <string>
 
 #include "engine/reflect/type_builder.h"
-#include "helicopter/pressed_key_code.h"
+#include "hub/game_hub.h"
 
 namespace sky {
 class AudioSource;
@@ -13,9 +13,11 @@ class ParticleSystem;
 class Rigidbody;
 }  // namespace sky
 
-namespace sky::game {
+namespace sky::helicopter {
 
-class canvas_handler;
+using hub::PressedKeyCode;
+using hub::PressedKeys;
+
 class HeliRotorController;
 
 class HelicopterController : public Component {
@@ -40,7 +42,7 @@ public:
     float turnTiltForcePercent = 1.5f;
     float turnForcePercent = 1.3f;
     float MaxEngineForce = 2000;
-    Ref<canvas_handler> ControlPanel;
+    Ref<hub::GameHub> ControlPanel;  // the game controller
     Ref<Rigidbody> HelicopterModel;
     Vec3 _lastPos{0, 0, 0};
     float _engineForce = 0;
@@ -97,4 +99,4 @@ private:
     void engine_and_vertical_forces(float dt, float mass);
 };
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -4,7 +4,7 @@
 #include "engine/ui/drag_area.h"
 #include "engine/ui/rect_transform.h"
 
-namespace sky::game {
+namespace sky::helicopter {
 
 SKY_REGISTER_COMPONENT(SimpleTouchController)
 
@@ -49,4 +49,4 @@ DragArea* SimpleTouchController::area() const {
     return nullptr;
 }
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -13,7 +13,7 @@ class DragArea;
 class RectTransform;
 }  // namespace sky
 
-namespace sky::game {
+namespace sky::helicopter {
 
 class SimpleTouchController : public Component {
     SKY_COMPONENT(SimpleTouchController)
@@ -43,4 +43,4 @@ private:
     DragArea* area() const;
 };
 
-}  // namespace sky::game
+}  // namespace sky::helicopter

@@ -1,7 +1,8 @@
 #include "missions/ai_path_mover.h"
 
 #include "engine/core/game_object.h"
-#include "game/canvas_handler.h"
+#include "hub/game_hub.h"
+#include "hub/mission_table.h"
 
 namespace sky::missions {
 
@@ -16,25 +17,16 @@ void AIPathMover::declare(TypeBuilder<AIPathMover>& t) {
 }
 
 namespace {
-// The mission the controller runs or ran last; -1 without a controller.
-int current_mission() {
-    auto* ch = game::canvas_handler::instance;
-    return ch ? ch->mission_no : -1;
+// What the mission the controller runs or ran last says of its AI helicopter; nothing without
+// a controller.
+const hub::MissionFacts& current_mission() {
+    return hub::mission_facts(hub::GameHub::current ? hub::GameHub::current->mission_no : -1);
 }
 }  // namespace
 
-bool escape_fails_mission(int mission_no) {
-    switch (mission_no) {
-        case 4: case 7: case 8: case 9: case 14: return true;
-        default: return false;
-    }
-}
-
-bool follow_mission(int mission_no) { return mission_no == 1 || mission_no == 3; }
-
 void AIPathMover::update() {
-    // Per frame on purpose, not per second: the rotors of mission 9's helicopter stand still.
-    if (current_mission() != 9) {
+    // Per frame on purpose, not per second; in some missions the rotors stand still.
+    if (!current_mission().rotors_still) {
         const float step = static_cast<float>(rotorSpeed);
         if (MainRotor) MainRotor->transform().rotate({0, 2 * step, 0});
         if (BackRotor) BackRotor->transform().rotate({step, 0, 0});
@@ -46,12 +38,11 @@ void AIPathMover::on_path_end_reached() {
     if (loop_mode != platform::PathLoop::None) return;
     rotorSpeed = 3;
     invoke("ResetRotation", 1);
-    auto* ch = game::canvas_handler::instance;
-    if (!ch || !game::canvas_handler::mission_continue) return;
-    if (escape_fails_mission(ch->mission_no)) ch->Mission_Failed_Fn();
-    // A follow mission goes on after the AI helicopter has landed (its pad opens then), so its
-    // end of the path is no failure to sound.
-    if (!follow_mission(ch->mission_no)) ch->Mission_Failed_sound();
+    auto* ch = hub::GameHub::current;
+    if (!ch || !hub::GameHub::mission_continue) return;
+    const hub::MissionFacts& m = current_mission();
+    if (m.escape_fails) ch->Mission_Failed_Fn();
+    if (m.path_end_sound) ch->Mission_Failed_sound();
 }
 
 void AIPathMover::ResetRotation() {

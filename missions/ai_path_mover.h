@@ -22,9 +22,4 @@ protected:
     void on_path_end_reached() override;
 };
 
-// Mission indices whose mission fails when the AI helicopter gets to the end of its path.
-bool escape_fails_mission(int mission_no);
-// Follow missions: the end of the AI helicopter's path opens their pad instead of failing them.
-bool follow_mission(int mission_no);
-
 }  // namespace sky::missions

@@ -1,7 +1,7 @@
 #include "missions/hover_by_player.h"
 
 #include "engine/core/game_object.h"
-#include "game/canvas_handler.h"
+#include "hub/game_hub.h"
 
 namespace sky::missions {
 
@@ -14,7 +14,7 @@ void HoverByPlayer::declare(TypeBuilder<HoverByPlayer>& t) {
 
 // Per frame, before the late update in which the arrow turns toward its ring.
 void HoverByPlayer::update() {
-    auto* ch = game::canvas_handler::instance;
+    auto* ch = hub::GameHub::current;
     if (!ch || !ch->Player) return;
     const Transform& heli = ch->Player->transform();
     Vec3 f = heli.forward();

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
-#include "game/canvas_handler.h"
+#include "hub/game_hub.h"
 
 namespace sky::missions {
 
@@ -34,10 +34,10 @@ void MissileShoot::on_collision_enter(const Collision& collision) {
     exploded_ = true;
     Vec3 impact = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
     if (Explosion) engine().instantiate(*Explosion, impact + Vec3{0, explosion_height, 0}, quat_identity());
-    if (collision.game_object().compare_tag("AICopter") && game::canvas_handler::instance) {
+    if (collision.game_object().compare_tag("AICopter") && hub::GameHub::current) {
         // A hit on the enemy sounds apart from the blast, so a player knows it counted.
-        game::canvas_handler::instance->SmallHit_sound();
-        game::canvas_handler::instance->HealthDamageProcess(damage);
+        hub::GameHub::current->SmallHit_sound();
+        hub::GameHub::current->HealthDamageProcess(damage);
     }
     engine().destroy(game_object());
 }

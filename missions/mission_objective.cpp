@@ -6,9 +6,9 @@
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
-#include "game/canvas_handler.h"
-#include "game/placement.h"
+#include "hub/game_hub.h"
 #include "missions/attachment.h"
+#include "missions/placement.h"
 #include "platform/path_mover.h"
 
 namespace sky::missions {
@@ -38,7 +38,7 @@ bool path_done(const GameObject& ai) {
 }
 
 Attachment* hook() {
-    auto* ch = game::canvas_handler::instance;
+    auto* ch = hub::GameHub::current;
     if (!ch || !ch->Rope) return nullptr;
     return ch->Rope->get_component_in_children<Attachment>();
 }
@@ -68,10 +68,10 @@ void MissionObjective::start() {
     met_ = objective_met();
     if (EndPoint) EndPoint->set_active(met_);
     // Where a marker's plaza faces away from the objective, the mission starts facing it.
-    auto* ch = game::canvas_handler::instance;
+    auto* ch = hub::GameHub::current;
     if (FaceOnStart && ch && ch->Player) {
         if (GameObject* goal = target(ch->Player->transform().position()))
-            game::face_level(*ch->Player, goal->transform().position());
+            face_level(*ch->Player, goal->transform().position());
     }
 }
 
@@ -81,7 +81,7 @@ void MissionObjective::update() {
     met_ = true;
     if (EndPoint) EndPoint->set_active(true);
     // The pad comes up with a chime, the same one a passed ring gives.
-    if (auto* ch = game::canvas_handler::instance; ch && game::canvas_handler::mission_continue) ch->Beep_sound();
+    if (auto* ch = hub::GameHub::current; ch && hub::GameHub::mission_continue) ch->Beep_sound();
 }
 
 // Each ring flown through throws out a burst of sparks where it stood (its chime is the route's).

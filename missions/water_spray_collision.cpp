@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/particles/particle_system.h"
-#include "game/canvas_handler.h"
+#include "hub/game_hub.h"
 
 namespace sky::missions {
 
@@ -41,7 +41,7 @@ void collision::on_particle_collision(GameObject& other) {
         }
         return;
     }
-    auto* ch = game::canvas_handler::instance;
+    auto* ch = hub::GameHub::current;
     if (!ch) {
         if (!warned_) {
             warned_ = true;

@@ -44,10 +44,10 @@ void BM_FreeFlightStep(benchmark::State& state) {
         body.set_drag(1);
         body.set_angular_drag(2);
         heli_object.add_component<BoxCollider>().set_size({2, 2, 6});
-        auto& heli = heli_object.add_component<game::HelicopterController>();
-        auto& main_rotor = engine.create_object("MainRotor", &heli_object).add_component<game::HeliRotorController>();
+        auto& heli = heli_object.add_component<helicopter::HelicopterController>();
+        auto& main_rotor = engine.create_object("MainRotor", &heli_object).add_component<helicopter::HeliRotorController>();
         main_rotor.MainRotor = true;
-        auto& tail_rotor = engine.create_object("TailRotor", &heli_object).add_component<game::HeliRotorController>();
+        auto& tail_rotor = engine.create_object("TailRotor", &heli_object).add_component<helicopter::HeliRotorController>();
         heli.MainRotorController = &main_rotor;
         heli.SubRotorController = &tail_rotor;
         heli_object.set_active(true);

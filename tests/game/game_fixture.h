@@ -27,7 +27,7 @@
 namespace sky::test {
 
 using game::canvas_handler;
-using game::HelicopterController;
+using helicopter::HelicopterController;
 
 // A silent mono WAV of a few samples for each interface sound, in a fresh asset folder.
 inline std::filesystem::path write_test_sounds(const std::filesystem::path& root) {
@@ -55,7 +55,7 @@ protected:
         AudioSystem::install(engine, true);
         rig = &engine.create_object("MainCamera");
         rig->add_component<AudioSource>();
-        rig->add_component<game::FollowTargetCamera>();
+        rig->add_component<helicopter::FollowTargetCamera>();
 
         controller = &engine.create_object("GameController", nullptr, false);
         ch = &controller->add_component<canvas_handler>();

@@ -250,7 +250,7 @@ TEST_F(Screens, PlaySpawnsBehindTheStoredMissionsMarkerAndFacesItAfterLoading) {
     Vec3 f = ch->Player->transform().forward();
     EXPECT_NEAR(f.x, 1, 1e-5);
     EXPECT_NEAR(f.y, 0, 1e-5);
-    EXPECT_EQ(rig->get_component<game::FollowTargetCamera>()->Target.get(), ch->Player.get());
+    EXPECT_EQ(rig->get_component<helicopter::FollowTargetCamera>()->Target.get(), ch->Player.get());
     // Lights start hidden in the template: LoadingOff turns both on.
     EXPECT_TRUE(ch->helicopterController->Blinker->active_self());
     EXPECT_TRUE(on("LightOn"));
@@ -266,7 +266,7 @@ TEST_F(Screens, PlayTwiceRemovesTheOldHelicopterAndItsDebris) {
     GameObject& debris = engine.create_object("Debris");
     first_hc->createdRagdoll = &debris;
     first_hc->EnableControls = false;
-    ch->KeyPressed.subscribe([](game::PressedKeys) {});
+    ch->KeyPressed.subscribe([](hub::PressedKeys) {});
     ASSERT_EQ(ch->KeyPressed.count(), 2u) << "the helicopter listens from its start";
 
     ch->Play();

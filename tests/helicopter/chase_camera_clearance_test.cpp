@@ -19,10 +19,10 @@ TEST(ChaseCameraClearance, AWallInTheWayPullsTheCameraInFrontOfIt) {
     heli.transform().set_position({0, 10, 0});
     GameObject& rig = engine.create_object("Rig");
     rig.transform().set_position({0, 10, 0});
-    rig.add_component<game::FollowTargetCamera>().AssignTarget(&heli);
+    rig.add_component<helicopter::FollowTargetCamera>().AssignTarget(&heli);
     GameObject& camera = engine.create_object("ChaseCamera", &rig);
     camera.transform().set_local_position({0, 1, -15});
-    camera.add_component<game::ChaseCameraClearance>();
+    camera.add_component<helicopter::ChaseCameraClearance>();
     engine.frame(1.0 / 60);
     EXPECT_NEAR(camera.transform().position().z, -15, 0.05) << "nothing in the way";
 

@@ -40,9 +40,9 @@ protected:
         body = &heli_object->add_component<Rigidbody>();
         body->set_use_gravity(false);
         heli_object->add_component<BoxCollider>();
-        heli = &heli_object->add_component<game::HelicopterController>();
+        heli = &heli_object->add_component<helicopter::HelicopterController>();
         GameObject& rotor = engine.create_object("MainRotor", heli_object);
-        main_rotor = &rotor.add_component<game::HeliRotorController>();
+        main_rotor = &rotor.add_component<helicopter::HeliRotorController>();
         main_rotor->MainRotor = true;
         main_rotor->MainBlades = &engine.create_object("Solid", &rotor);
         main_rotor->BlurBlades = &engine.create_object("Blur", &rotor);
@@ -86,8 +86,8 @@ protected:
     GameObject* debris;
     GameObject* heli_object;
     Rigidbody* body;
-    game::HelicopterController* heli;
-    game::HeliRotorController* main_rotor;
+    helicopter::HelicopterController* heli;
+    helicopter::HeliRotorController* main_rotor;
     ParticleSystem* strike;
     ParticleSystem* spray;
 };

@@ -19,7 +19,7 @@
 namespace sky::test {
 namespace {
 
-using game::PressedKeyCode;
+using hub::PressedKeyCode;
 using P = PressedKeyCode;
 
 constexpr double one_step = 0.02;  // a frame of exactly one fixed step
@@ -28,7 +28,7 @@ class FlightInput : public ::testing::Test {
 protected:
     FlightInput() {
         GameObject& stick = engine.create_object("Joystick");
-        stc = &stick.add_component<game::SimpleTouchController>();
+        stc = &stick.add_component<helicopter::SimpleTouchController>();
         player = &engine.create_object("Heli");
         body = &player->add_component<Rigidbody>();
         body->set_use_gravity(false);
@@ -40,7 +40,7 @@ protected:
         ch->STC = stc;
         ch->Player = player;
         o.set_active(true);
-        ch->KeyPressed.subscribe([this](game::PressedKeys keys) {
+        ch->KeyPressed.subscribe([this](hub::PressedKeys keys) {
             arrays.emplace_back(keys.begin(), keys.end());
         });
     }
@@ -48,7 +48,7 @@ protected:
 
     TempDir dir;
     Engine engine{EngineConfig{.data_root = dir.path(), .write_log_file = false}};
-    game::SimpleTouchController* stc;
+    helicopter::SimpleTouchController* stc;
     GameObject* player;
     Rigidbody* body;
     game::canvas_handler* ch;
@@ -209,7 +209,7 @@ TEST_F(FlightInput, KeyBindingsAreReadOnlyWhenTheControllerIsCreated) {
     EXPECT_EQ(other.keyCodes.front(), "Return");
     other.SpeedUp = "Tab";  // too late
     std::vector<PressedKeyCode> got;
-    other.KeyPressed.subscribe([&](game::PressedKeys keys) { got.assign(keys.begin(), keys.end()); });
+    other.KeyPressed.subscribe([&](hub::PressedKeys keys) { got.assign(keys.begin(), keys.end()); });
     engine.keyboard().press("Return");
     engine.frame(one_step);
     EXPECT_EQ(got, std::vector<PressedKeyCode>{P::SpeedUpPressed});
@@ -230,14 +230,14 @@ TEST_F(ControlPanelInput, OwnThresholdsBackCommandAndSpawn) {
     spawn.transform().set_position({5, 6, 7});
     spawn.transform().set_rotation(quat_from_euler({0, 45, 0}));
     GameObject& stick = engine.create_object("Joystick");
-    auto& stc = stick.add_component<game::SimpleTouchController>();
+    auto& stc = stick.add_component<helicopter::SimpleTouchController>();
     GameObject& o = engine.create_object("Panel", nullptr, false);
-    auto& panel = o.add_component<game::ControlPanel>();
+    auto& panel = o.add_component<helicopter::ControlPanel>();
     panel.STC = &stc;
     panel.PlayerPrefabs = {heli.get()};
     panel.playerpositiontocreate = &spawn;
     o.set_active(true);
-    EXPECT_EQ(game::ControlPanel::Instance, &panel);
+    EXPECT_EQ(helicopter::ControlPanel::Instance, &panel);
     engine.frame(one_step);
     ASSERT_TRUE(panel.Player);
     EXPECT_EQ(panel.Player->transform().position(), Vec3(5, 6, 7));
@@ -257,7 +257,7 @@ TEST_F(ControlPanelInput, OwnThresholdsBackCommandAndSpawn) {
         {{-0.9f, -0.9f}, {P::LeftPressed, P::BackPressed}},
     };
     std::vector<PressedKeyCode> got;
-    panel.KeyPressed.subscribe([&](game::PressedKeys keys) { got.assign(keys.begin(), keys.end()); });
+    panel.KeyPressed.subscribe([&](hub::PressedKeys keys) { got.assign(keys.begin(), keys.end()); });
     for (const auto& c : cases) {
         stc.movementVector = c.stick;
         engine.frame(one_step);
@@ -266,7 +266,7 @@ TEST_F(ControlPanelInput, OwnThresholdsBackCommandAndSpawn) {
     EXPECT_EQ(panel.Player->get_component<Rigidbody>()->velocity(), Vec3(0, 0, 0)) << "no backward push";
     engine.destroy(o);
     engine.frame(0);
-    EXPECT_EQ(game::ControlPanel::Instance, nullptr);
+    EXPECT_EQ(helicopter::ControlPanel::Instance, nullptr);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace sky::test {
 namespace {
 
-using P = game::PressedKeyCode;
+using P = hub::PressedKeyCode;
 
 constexpr float dt = 0.02f;
 constexpr float mass = 2;
@@ -36,10 +36,10 @@ protected:
         body->set_drag(0);
         body->set_angular_drag(0);
         heli_object->add_component<BoxCollider>();
-        heli = &heli_object->add_component<game::HelicopterController>();
-        main_rotor = &engine.create_object("MainRotor", heli_object).add_component<game::HeliRotorController>();
+        heli = &heli_object->add_component<helicopter::HelicopterController>();
+        main_rotor = &engine.create_object("MainRotor", heli_object).add_component<helicopter::HeliRotorController>();
         main_rotor->MainRotor = true;
-        tail_rotor = &engine.create_object("TailRotor", heli_object).add_component<game::HeliRotorController>();
+        tail_rotor = &engine.create_object("TailRotor", heli_object).add_component<helicopter::HeliRotorController>();
         heli->MainRotorController = main_rotor;
         heli->SubRotorController = tail_rotor;
         heli_object->set_active(true);
@@ -56,7 +56,7 @@ protected:
     }
     void commands(std::initializer_list<P> list) {
         const std::vector<P> v(list);
-        heli->OnKeyPressed(game::PressedKeys(v));
+        heli->OnKeyPressed(hub::PressedKeys(v));
     }
     // The axes jump straight to the held direction, so a test reads exactly -1, 0 or +1.
     void snap_axes(float sensitivity = 1e6f) {
@@ -71,9 +71,9 @@ protected:
     game::canvas_handler* ch;
     GameObject* heli_object;
     Rigidbody* body;
-    game::HelicopterController* heli;
-    game::HeliRotorController* main_rotor;
-    game::HeliRotorController* tail_rotor;
+    helicopter::HelicopterController* heli;
+    helicopter::HeliRotorController* main_rotor;
+    helicopter::HeliRotorController* tail_rotor;
 };
 
 TEST_F(FlightModel, EngineForceRatesAndClamps) {
@@ -174,7 +174,7 @@ TEST_F(FlightModel, StickStateRatesRecentringAndGroundLock) {
         SCOPED_TRACE(c.what);
         heli->hMove = c.start;
         heli->IsOnGround = c.on_ground;
-        heli->OnKeyPressed(game::PressedKeys(c.keys));
+        heli->OnKeyPressed(hub::PressedKeys(c.keys));
         EXPECT_NEAR(heli->hMove.x, c.expected.x, 1e-6);
         EXPECT_NEAR(heli->hMove.y, c.expected.y, 1e-6);
     }

@@ -13,14 +13,14 @@
 namespace sky::test {
 namespace {
 
-using Axis = game::HeliRotorController::Axis;
+using Axis = helicopter::HeliRotorController::Axis;
 
 class Rotors : public ::testing::Test {
 protected:
-    game::HeliRotorController& make_rotor(bool main, Axis axis, Vec3 placed = {0, 0, 0}) {
+    helicopter::HeliRotorController& make_rotor(bool main, Axis axis, Vec3 placed = {0, 0, 0}) {
         GameObject& hub = engine.create_object(main ? "MainRotor" : "TailRotor", mount, false);
         hub.transform().set_local_euler_angles(placed);
-        auto& r = hub.add_component<game::HeliRotorController>();
+        auto& r = hub.add_component<helicopter::HeliRotorController>();
         r.MainRotor = main;
         r.RotateAxis = axis;
         r.MainBlades = &engine.create_object("Solid", &hub);
@@ -31,19 +31,19 @@ protected:
         hub.set_active(true);
         return r;
     }
-    ParticleSystem& strike(game::HeliRotorController& r) { return *r.HitParticles->get_component<ParticleSystem>(); }
+    ParticleSystem& strike(helicopter::HeliRotorController& r) { return *r.HitParticles->get_component<ParticleSystem>(); }
 
     Rotors() {
         GameObject& root = engine.create_object("Heli");
         root.add_component<Rigidbody>().set_use_gravity(false);
-        heli = &root.add_component<game::HelicopterController>();
+        heli = &root.add_component<helicopter::HelicopterController>();
         mount = &engine.create_object("Mount", &root);  // the rotor sits deeper than the root
     }
     ~Rotors() override { engine.clear_scene(); }
 
     TempDir dir;
     Engine engine{EngineConfig{.data_root = dir.path(), .write_log_file = false}};
-    game::HelicopterController* heli;
+    helicopter::HelicopterController* heli;
     GameObject* mount;
 };
 

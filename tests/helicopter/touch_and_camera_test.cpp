@@ -31,7 +31,7 @@ protected:
 using TouchJoystick = HeliTest;
 
 TEST_F(TouchJoystick, ScrollPositionMapsToDeflection) {
-    auto& stc = engine.create_object("Stick").add_component<game::SimpleTouchController>();
+    auto& stc = engine.create_object("Stick").add_component<helicopter::SimpleTouchController>();
     struct Case {
         Vec2 value, deflection;
     };
@@ -73,7 +73,7 @@ TEST_F(TouchJoystick, DragAreaDrivesItAndReleaseOrHidingZeroesIt) {
     knob.add_component<Image>();
     auto& drag = area.add_component<DragArea>();
     drag.spring_time = 0.2f;
-    auto& stc = area.add_component<game::SimpleTouchController>();
+    auto& stc = area.add_component<helicopter::SimpleTouchController>();
     stc.joystickArea = &knob_rect;
     drag.on_begin_drag.push_back({&stc, "BeginDrag", {}});
     drag.on_end_drag.push_back({&stc, "EndDrag", {}});
@@ -116,7 +116,7 @@ TEST_F(ChaseCamera, ClosesATenthOfTheDistanceEachStep) {
     GameObject& heli = engine.create_object("Heli");
     heli.transform().set_position({10, 20, -30});
     GameObject& rig = engine.create_object("MainCamera");
-    auto& cam = rig.add_component<game::FollowTargetCamera>();
+    auto& cam = rig.add_component<helicopter::FollowTargetCamera>();
     engine.frame(0.02);
     EXPECT_EQ(rig.transform().position(), Vec3(0, 0, 0)) << "no target: nothing moves";
     cam.AssignTarget(&heli);
@@ -137,7 +137,7 @@ TEST_F(ChaseCamera, ClosesATenthOfTheDistanceEachStep) {
 TEST_F(ChaseCamera, FollowsOnlyTheLevelHeading) {
     GameObject& heli = engine.create_object("Heli");
     GameObject& rig = engine.create_object("MainCamera");
-    rig.add_component<game::FollowTargetCamera>().Target = &heli;
+    rig.add_component<helicopter::FollowTargetCamera>().Target = &heli;
     struct Case {
         const char* what;
         Vec3 target_euler;
@@ -167,7 +167,7 @@ TEST_F(ChaseCamera, DisabledItStaysPut) {
     GameObject& heli = engine.create_object("Heli");
     heli.transform().set_position({10, 0, 0});
     GameObject& rig = engine.create_object("MainCamera");
-    auto& cam = rig.add_component<game::FollowTargetCamera>();
+    auto& cam = rig.add_component<helicopter::FollowTargetCamera>();
     cam.Target = &heli;
     cam.set_enabled(false);
     engine.frame(0.1);
@@ -180,7 +180,7 @@ TEST_F(Helicopter, ListensToTheControllerFromItsStartUntilItIsDestroyed) {
     GameObject& o = engine.create_object("GameController");
     auto& ch = o.add_component<game::canvas_handler>();
     GameObject& heli = engine.create_object("Heli", nullptr, false);
-    auto& hc = heli.add_component<game::HelicopterController>();
+    auto& hc = heli.add_component<helicopter::HelicopterController>();
     EXPECT_EQ(ch.KeyPressed.count(), 0u);
     heli.set_active(true);
     engine.frame(0.02);
@@ -194,9 +194,9 @@ TEST_F(Helicopter, ListensToTheControllerFromItsStartUntilItIsDestroyed) {
 TEST_F(Helicopter, EngineForceDrivesRotorsAndEnginePitch) {
     AudioSystem::install(engine, true);
     GameObject& heli = engine.create_object("Heli", nullptr, false);
-    auto& hc = heli.add_component<game::HelicopterController>();
-    auto& main = engine.create_object("MainRotor", &heli).add_component<game::HeliRotorController>();
-    auto& tail = engine.create_object("TailRotor", &heli).add_component<game::HeliRotorController>();
+    auto& hc = heli.add_component<helicopter::HelicopterController>();
+    auto& main = engine.create_object("MainRotor", &heli).add_component<helicopter::HeliRotorController>();
+    auto& tail = engine.create_object("TailRotor", &heli).add_component<helicopter::HeliRotorController>();
     auto& sound = heli.add_component<AudioSource>();
     hc.MainRotorController = &main;
     hc.SubRotorController = &tail;
@@ -217,7 +217,7 @@ TEST_F(Helicopter, EngineForceDrivesRotorsAndEnginePitch) {
 
 TEST_F(Helicopter, DestroyRagDollRemovesDebrisAndGivesControlsBack) {
     GameObject& heli = engine.create_object("Heli");
-    auto& hc = heli.add_component<game::HelicopterController>();
+    auto& hc = heli.add_component<helicopter::HelicopterController>();
     hc.EnableControls = false;
     hc.DestroyRagDoll();
     EXPECT_FALSE(hc.EnableControls) << "no debris: nothing changes";

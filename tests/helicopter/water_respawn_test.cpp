@@ -27,7 +27,7 @@ protected:
         ch->blackScreen->set_active(false);
         ch->RespawnAfterCrash = &engine.create_object("CrashPrompt");
         GameObject& rig = engine.create_object("ChaseRig");
-        chase = &rig.add_component<game::FollowTargetCamera>();
+        chase = &rig.add_component<helicopter::FollowTargetCamera>();
         ch->MainCamera = &engine.create_object("MainCamera", &rig);
         o.set_active(true);
         heli_object = &engine.create_object("Heli", nullptr, false);
@@ -35,7 +35,7 @@ protected:
         body = &heli_object->add_component<Rigidbody>();
         body->set_use_gravity(false);
         heli_object->add_component<BoxCollider>();
-        heli = &heli_object->add_component<game::HelicopterController>();
+        heli = &heli_object->add_component<helicopter::HelicopterController>();
         heli->RagDoll = &engine.create_object("Debris", nullptr, false);
         engine.create_object("Piece", heli->RagDoll.get()).add_component<Rigidbody>();
         heli_object->set_active(true);
@@ -61,10 +61,10 @@ protected:
     TempDir dir;
     Engine engine{EngineConfig{.data_root = dir.path(), .write_log_file = false}};
     game::canvas_handler* ch;
-    game::FollowTargetCamera* chase;
+    helicopter::FollowTargetCamera* chase;
     GameObject* heli_object;
     Rigidbody* body;
-    game::HelicopterController* heli;
+    helicopter::HelicopterController* heli;
 };
 
 TEST_F(WaterRespawn, FadeTimingsInFreeFlight) {
@@ -165,7 +165,7 @@ TEST_F(WaterRespawn, CrashPromptBringsTheHelicopterBackFacingTheMarker) {
 
 TEST_F(WaterRespawn, ControlPanelRespawnsAtItsSpawnPointKeepingTheRotation) {
     GameObject& p = engine.create_object("Panel", nullptr, false);
-    auto& panel = p.add_component<game::ControlPanel>();
+    auto& panel = p.add_component<helicopter::ControlPanel>();
     GameObject& spawn = engine.create_object("Spawn");
     spawn.transform().set_position({7, 8, 9});
     panel.playerpositiontocreate = &spawn;

@@ -17,6 +17,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/canvas_handler.h"
 #include "helicopter/helicopter_controller.h"
+#include "hub/mission_table.h"
 #include "missions/ai_path_mover.h"
 #include "missions/checkpoint_controller.h"
 #include "tests/support/temp_dir.h"
@@ -82,11 +83,8 @@ TEST_F(MissionContent, AnUnknownLoopModeStopsTheLoadNamingTheFile) {
     }
 }
 
-// The game scene's missions, by index.
-enum class Kind { checkpoint, follow, combat, cargo, plain, fire };
-constexpr Kind kinds[] = {Kind::checkpoint, Kind::follow, Kind::checkpoint, Kind::follow, Kind::combat,
-                          Kind::cargo,      Kind::cargo,  Kind::plain,      Kind::combat, Kind::combat,
-                          Kind::fire,       Kind::fire,   Kind::fire,       Kind::fire,   Kind::fire};
+// The game scene's missions, by the kind of their row in the mission table.
+using Kind = hub::MissionKind;
 // The tags of trigger volumes the helicopter reacts to in a mission; any other trigger blows it up.
 const std::set<std::string> mission_trigger_tags = {"CheckPoint", "AiStart", "EndPoint", "DropPoint"};
 
@@ -132,11 +130,11 @@ TEST_F(GameMissions, EveryEnvironmentHoldsWhatItsKindNeeds) {
     // The AI helicopter must be slower than the slowest helicopter the player can fly.
     float slowest = 1e9f;
     for (const auto& t : ch.Player_to_creat)
-        slowest = std::min(slowest, t->get_component<game::HelicopterController>()->ForwardForce);
+        slowest = std::min(slowest, t->get_component<helicopter::HelicopterController>()->ForwardForce);
 
     for (std::size_t i = 0; i < 15; ++i) {
         SCOPED_TRACE("mission " + std::to_string(i + 1));
-        const Kind kind = kinds[i];
+        const Kind kind = hub::mission_facts(static_cast<int>(i)).kind;
         EXPECT_FALSE(ch.Mission_description_string[i].empty());
         ASSERT_TRUE(ch.mission_environment[i]);
         GameObject& env = *ch.mission_environment[i];
@@ -155,10 +153,10 @@ TEST_F(GameMissions, EveryEnvironmentHoldsWhatItsKindNeeds) {
         // Reaching an end point completes any mission: combat and fire missions have none, or the
         // player could skip the AI helicopter or the fires.
         const auto ends = tagged(env, "EndPoint");
-        if (kind == Kind::combat || kind == Kind::fire) EXPECT_TRUE(ends.empty());
+        if (kind == Kind::Combat || kind == Kind::Fire) EXPECT_TRUE(ends.empty());
         else EXPECT_FALSE(ends.empty());
 
-        if (kind == Kind::checkpoint) {
+        if (kind == Kind::Checkpoint) {
             std::vector<missions::CheckpointController*> routes;
             env.get_components_in_children(routes);
             ASSERT_EQ(routes.size(), 1u);
@@ -171,7 +169,7 @@ TEST_F(GameMissions, EveryEnvironmentHoldsWhatItsKindNeeds) {
         }
 
         missions::AIPathMover* mover = nullptr;
-        if (kind == Kind::follow || kind == Kind::combat) {
+        if (kind == Kind::Follow || kind == Kind::Combat) {
             ASSERT_GE(env.child_count(), 1u);
             GameObject& ai = *env.child(0);
             mover = ai.get_component<missions::AIPathMover>();
@@ -198,7 +196,7 @@ TEST_F(GameMissions, EveryEnvironmentHoldsWhatItsKindNeeds) {
             EXPECT_EQ(tagged(env, "AiStart").size(), 1u);
         }
 
-        if (kind == Kind::follow) {
+        if (kind == Kind::Follow) {
             // Close enough at the start not to fail at once, and landing where the player lands.
             const Vec3 start = ch.M_Assign_obj[i]->transform().position();
             EXPECT_LE(glm::length(mover->waypoints.front()->transform().position() - start), ch.MaxDistance);
@@ -207,7 +205,7 @@ TEST_F(GameMissions, EveryEnvironmentHoldsWhatItsKindNeeds) {
                       60.0f);
         }
 
-        if (kind == Kind::cargo) {
+        if (kind == Kind::Cargo) {
             const auto cargo = tagged(env, "PickUp");
             EXPECT_FALSE(cargo.empty());
             for (GameObject* c : cargo) {
@@ -217,7 +215,7 @@ TEST_F(GameMissions, EveryEnvironmentHoldsWhatItsKindNeeds) {
             EXPECT_FALSE(tagged(env, "DropPoint").empty());
         }
 
-        if (kind == Kind::fire) {
+        if (kind == Kind::Fire) {
             // The count starts at ten and the last fire hit ends the mission: ten at least.
             const auto fires = tagged(env, "Fire");
             EXPECT_GE(fires.size(), 10u);

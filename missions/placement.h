@@ -2,7 +2,7 @@
 // Placing the player's helicopter at a start marker.
 #include "engine/core/game_object.h"
 
-namespace sky::game {
+namespace sky::missions {
 
 // Turns an object toward a point without tipping it: only its heading changes.
 inline void face_level(GameObject& object, const Vec3& point) {
@@ -15,4 +15,4 @@ inline void face_level(GameObject& object, const Vec3& point) {
 // Where a helicopter waits to take mission k up: 25 m behind its marker, along world -Z.
 inline constexpr Vec3 behind_marker{0, 0, -25};
 
-}  // namespace sky::game
+}  // namespace sky::missions

@@ -18,17 +18,18 @@ constexpr float pad_turn_threshold = 0.5f;
 }  // namespace
 
 void canvas_handler::build_key_table() {
-    sky::game::build_key_table({&SpeedUp, &SpeedDown, &Forward, &Back, &Left, &Right, &TurnLeft, &TurnRight}, keyCodes);
+    helicopter::build_key_table({&SpeedUp, &SpeedDown, &Forward, &Back, &Left, &Right, &TurnLeft, &TurnRight},
+                                keyCodes);
     // Eight keys, one turn of the controller and two joystick commands at most: the steady
     // step never allocates.
-    commands_.reserve(pressed_key_code_count + 3);
+    commands_.reserve(hub::pressed_key_code_count + 3);
 }
 
 void canvas_handler::fixed_update() { build_commands(); }
 
 void canvas_handler::build_commands() {
     commands_.clear();
-    append_held_keys(engine().keyboard(), keyCodes, commands_);
+    helicopter::append_held_keys(engine().keyboard(), keyCodes, commands_);
     // The controller's right stick turns as Q and E do.
     const float turn = engine().gamepad().axis("rightx");
     if (turn < -pad_turn_threshold) commands_.push_back(PressedKeyCode::TurnLeftPressed);

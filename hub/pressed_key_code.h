@@ -1,5 +1,6 @@
 #pragma once
-// The flight commands, one per key-table entry; a value is also its index in the key table.
+// The flight commands, one per key-table entry; a value is also its index in the key table. The
+// controller builds them and the helicopter obeys them, so they live below both.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -7,7 +8,7 @@
 
 #include "engine/reflect/field_traits.h"
 
-namespace sky::game {
+namespace sky::hub {
 
 enum class PressedKeyCode : std::int32_t {
     SpeedUpPressed = 0,
@@ -25,10 +26,10 @@ inline constexpr int pressed_key_code_count = 8;
 // What KeyPressed delivers: valid only during the call.
 using PressedKeys = std::span<const PressedKeyCode>;
 
-}  // namespace sky::game
+}  // namespace sky::hub
 
 template <>
-struct sky::EnumNames<sky::game::PressedKeyCode> {
+struct sky::EnumNames<sky::hub::PressedKeyCode> {
     static std::vector<std::string> names() {
         return {"SpeedUpPressed", "SpeedDownPressed", "ForwardPressed",  "BackPressed",
                 "LeftPressed",    "RightPressed",     "TurnLeftPressed", "TurnRightPressed"};
