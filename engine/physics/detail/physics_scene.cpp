@@ -69,7 +69,7 @@ PhysicsScene::PhysicsScene() : gravity_(PhysicsWorld::default_gravity) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(to_bt(gravity_));
     // Sleeping and static objects keep their bounds; the engine refreshes them when it moves one.
@@ -412,9 +412,10 @@ void PhysicsScene::attach(ColliderProxy& c, BodyProxy* owner) {
     }
     c.group = c.trigger ? static_trigger : static_solid;
     place_static(c);
+    // At rest before it goes in: the stepped world keeps it out of the list it walks.
+    c.object->setActivationState(ISLAND_SLEEPING);
     add_to(Where::main, *c.object, c.group);
     c.where = Where::main;
-    c.object->setActivationState(ISLAND_SLEEPING);
     wake_overlapping(*c.object);
 }
 

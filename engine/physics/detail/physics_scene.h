@@ -25,6 +25,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/detail/contact_tracker.h"
 #include "engine/physics/detail/proxies.h"
+#include "engine/physics/detail/stepped_world.h"
 #include "engine/physics/layer_collision_matrix.h"
 #include "engine/physics/physics_world.h"
 
@@ -155,7 +156,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<SteppedWorld> world_;
     std::unique_ptr<btDbvtBroadphase> resting_broadphase_;
     std::unique_ptr<btCollisionWorld> resting_world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
