@@ -181,7 +181,9 @@ struct AllocationTally {
     void frame(Engine& engine, const std::function<void()>& run, const bool& input) {
         std::uint64_t copies = engine.copies_made(), steps_before = engine.time().fixed_step_count();
         std::size_t before = allocation_count();
+        trace_allocations(!input);
         run();
+        trace_allocations(false);
         auto allocs = static_cast<std::int64_t>(allocation_count() - before);
         ++frames;
         if (engine.copies_made() != copies) {
