@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/render/gl/gl_api.h"
@@ -119,7 +120,12 @@ private:
     bool drawn_ = false;
 
     // Reused every frame: a steady frame allocates nothing.
-    std::vector<MeshItem> opaque_, transparent_;
+    std::vector<MeshItem> opaque_, transparent_, runs_sorted_;
+    struct Run {
+        std::size_t first, end;
+        float nearest;
+    };
+    std::vector<Run> runs_;
     std::vector<Mat4> instances_;
     std::vector<GeometryItem> geometry_items_;
     std::vector<DrawVertex> geometry_vertices_;
@@ -344,6 +350,20 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return !a.ground && a.distance < b.distance;
     });
+    // Then the runs themselves nearest first (ground runs stay last, in their order).
+    runs_.clear();
+    for (std::size_t i = 0; i < opaque_.size();) {
+        std::size_t j = i + 1;
+        while (j < opaque_.size() && opaque_[j].material == opaque_[i].material && opaque_[j].mesh == opaque_[i].mesh &&
+               opaque_[j].ground == opaque_[i].ground)
+            ++j;
+        runs_.push_back({i, j, opaque_[i].ground ? std::numeric_limits<float>::infinity() : opaque_[i].distance});
+        i = j;
+    }
+    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    runs_sorted_.clear();
+    for (const Run& r : runs_) runs_sorted_.insert(runs_sorted_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.first), opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
+    opaque_.swap(runs_sorted_);
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     instances_.clear();
