@@ -119,7 +119,8 @@ struct Game {
         }
         // A consent screen over the menu, where there is one, is answered first.
         std::string full = script;
-        if (engine->find("/AdsPersonlize")) full = "0.2 click AdsPersonlize/Continue\n" + full;
+        if (engine->find("/AdsPersonlize") || engine->find("/Canvas/AdsPersonlize"))
+            full = "0.2 click AdsPersonlize/Continue\n" + full;
         app::ParsedScript parsed = app::parse_script(full);
         if (!parsed.error.empty()) {
             error = parsed.error;
@@ -149,7 +150,10 @@ struct Game {
             ++next_command;
             ran_command = true;
         }
-        if (!player->run_due(time())) return false;
+        if (!player->run_due(time())) {
+            if (player->failed() && error.empty()) error = player->error();
+            return false;
+        }
         engine->frame(frame_seconds);
         ++frame;
         return true;
@@ -177,7 +181,9 @@ struct AllocationTally {
     void frame(Engine& engine, const std::function<void()>& run, const bool& input) {
         std::uint64_t copies = engine.copies_made(), steps_before = engine.time().fixed_step_count();
         std::size_t before = allocation_count();
+        trace_allocations(!input);
         run();
+        trace_allocations(false);
         auto allocs = static_cast<std::int64_t>(allocation_count() - before);
         ++frames;
         if (engine.copies_made() != copies) {
@@ -222,7 +228,7 @@ void BM_GameFreeFlight(benchmark::State& state) {
     Game g(false, circling);
     if (!g.ready(state)) return;
     if (!g.run_until(40.0) || !g.flying()) {
-        state.SkipWithError("no free flight");
+        state.SkipWithError(("no free flight" + (g.error.empty() ? "" : ": " + g.error)).c_str());
         return;
     }
     AllocationTally tally;
@@ -242,7 +248,7 @@ void BM_GameMission(benchmark::State& state) {
     Game g(false, mission_run(k));
     if (!g.ready(state)) return;
     if (!g.run_until(21.5) || !game::canvas_handler::instance || !game::canvas_handler::instance->CurrentMission) {
-        state.SkipWithError("the mission did not start");
+        state.SkipWithError(("the mission did not start" + (g.error.empty() ? "" : ": " + g.error)).c_str());
         return;
     }
     AllocationTally tally;

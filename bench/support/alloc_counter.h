@@ -6,5 +6,7 @@
 namespace sky::bench {
 
 std::size_t allocation_count();
+// Prints the call stacks of allocations made while on (see alloc_counter.inc).
+void trace_allocations(bool on);
 
 }  // namespace sky::bench

@@ -16,6 +16,7 @@ SKY_REGISTER_COMPONENT(Collider)
 
 Collider::~Collider() {
     if (proxy_) proxy_->scene.remove_collider(*this);
+    if (spare_) spare_->scene.drop_spare(*this);
 }
 
 void Collider::set_is_trigger(bool on) {
@@ -56,6 +57,12 @@ Rigidbody* Collider::attached_rigidbody() const {
         for (const auto& c : o->components())
             if (auto* r = dynamic_cast<Rigidbody*>(c.get()); r && r->is_active_and_enabled()) return r;
     return nullptr;
+}
+
+void Collider::awake() {
+    // One that starts disabled (a prop waiting to be seen) gets its proxy made now, at load,
+    // rather than in the frame that enables it.
+    if (!enabled()) physics_world(engine()).scene().prepare_spare(*this);
 }
 
 void Collider::on_enable() {

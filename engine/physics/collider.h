@@ -31,6 +31,7 @@ public:
     // The body this collider belongs to, or null when it is static.
     Rigidbody* attached_rigidbody() const;
 
+    void awake() override;
     void on_enable() override;
     void on_disable() override;
     void on_transform_changed() override;
@@ -57,6 +58,7 @@ private:
     bool is_trigger_ = false;
     Vec3 center_{0, 0, 0};
     physics_detail::ColliderProxy* proxy_ = nullptr;
+    physics_detail::ColliderProxy* spare_ = nullptr;  // kept while disabled, for when it comes back
 };
 
 }  // namespace sky

@@ -53,8 +53,8 @@ RewardBasedVideoAd& DesktopAdNetwork::reward_based_video() {
 void DesktopAdNetwork::input_phase() {
     const float dt = engine_.time().unscaled_delta_time();
     // A tick may end an ad's life (a handler destroying it), so walk a copy and check it is live.
-    std::vector<DesktopAd*> ads = ads_;
-    for (DesktopAd* ad : ads)
+    ticking_.assign(ads_.begin(), ads_.end());
+    for (DesktopAd* ad : ticking_)
         if (std::find(ads_.begin(), ads_.end(), ad) != ads_.end()) ad->tick(dt);
     if (full_screen_) keep_input_from_game();
     // Handlers may post more; those are delivered in this same pass, in order.

@@ -100,6 +100,7 @@ private:
     std::vector<AdLogEntry> log_;
     std::deque<std::function<void()>> queue_;
     std::vector<DesktopAd*> ads_;  // live banners and interstitials, and the video
+    std::vector<DesktopAd*> ticking_;  // the copy input_phase walks, kept so a frame allocates nothing
     std::unique_ptr<DesktopRewardedVideo> video_;
     DesktopAd* full_screen_ = nullptr;
     float time_scale_before_ = 1;

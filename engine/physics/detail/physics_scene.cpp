@@ -52,6 +52,11 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
 };
 
+bool same_shape(const ShapeDesc& a, const ShapeDesc& b) {
+    return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius &&
+           a.height == b.height && a.axis == b.axis && a.vertices == b.vertices && a.triangles == b.triangles;
+}
+
 std::string who(const Component& c) { return c.type().name + " on '" + c.game_object().path() + "'"; }
 
 template <class T>
@@ -69,7 +74,7 @@ PhysicsScene::PhysicsScene() : gravity_(PhysicsWorld::default_gravity) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(to_bt(gravity_));
     // Sleeping and static objects keep their bounds; the engine refreshes them when it moves one.
@@ -99,6 +104,7 @@ PhysicsScene::~PhysicsScene() {
     for (auto& c : colliders_) {
         if (c->object) remove_from_world(*c->object, c->where);
         if (c->component) c->component->proxy_ = nullptr;
+        if (c->spare_of) c->spare_of->spare_ = nullptr;
     }
     joints_.clear();
     bodies_.clear();
@@ -111,6 +117,8 @@ void PhysicsScene::add_body(Rigidbody& r) {
     bodies_.push_back(std::make_unique<BodyProxy>(*this, r));
     BodyProxy& b = *bodies_.back();
     r.proxy_ = &b;
+    // Room for a shape or two now, so colliders coming and going later allocate nothing.
+    b.solids.reserve(2);
     btRigidBody::btRigidBodyConstructionInfo info(r.mass(), &b.motion, nullptr, btVector3(1, 1, 1));
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserPointer(static_cast<ObjectTag*>(&b));
@@ -161,21 +169,57 @@ void PhysicsScene::remove_body(Rigidbody& r) {
 
 void PhysicsScene::add_collider(Collider& c) {
     std::uint32_t serial = next_serial_++;
-    colliders_.push_back(std::make_unique<ColliderProxy>(*this, c, serial));
-    ColliderProxy& p = *colliders_.back();
-    c.proxy_ = &p;
-    live_colliders_[serial] = &p;
-    p.touched_step = step_ + 1;
-    mark_dirty(p);
+    ColliderProxy* p = c.spare_;
+    if (p && &p->scene == this) {
+        // Enabled again: its old proxy serves as a new one, with a new serial.
+        c.spare_ = nullptr;
+        p->spare_of = nullptr;
+        p->dead = false;
+        p->component = &c;
+        p->serial = serial;
+        p->owner_dirty = p->shape_dirty = p->pose_dirty = true;
+        p->left_out = false;
+        p->live_node.key() = serial;
+        p->live_node.mapped() = p;
+        live_colliders_.insert(std::move(p->live_node));
+    } else {
+        colliders_.push_back(std::make_unique<ColliderProxy>(*this, c, serial));
+        p = colliders_.back().get();
+        live_colliders_[serial] = p;
+    }
+    c.proxy_ = p;
+    p->touched_step = step_ + 1;
+    mark_dirty(*p);
 }
 
 void PhysicsScene::remove_collider(Collider& c) {
     ColliderProxy& p = *c.proxy_;
     detach(p);
-    live_colliders_.erase(p.serial);
+    p.live_node = live_colliders_.extract(p.serial);
     p.dead = true;
     p.component = nullptr;
     c.proxy_ = nullptr;
+    has_dead_ = true;
+    // Kept for when the collider is enabled again (dropped if it is destroyed instead).
+    p.spare_of = &c;
+    c.spare_ = &p;
+}
+
+void PhysicsScene::prepare_spare(Collider& c) {
+    if (c.proxy_ || c.spare_) return;
+    colliders_.push_back(std::make_unique<ColliderProxy>(*this, c, 0));
+    ColliderProxy& p = *colliders_.back();
+    p.dead = true;
+    p.component = nullptr;
+    p.spare_of = &c;
+    c.spare_ = &p;
+    LiveColliders made;
+    p.live_node = made.extract(made.emplace(0, &p).first);
+}
+
+void PhysicsScene::drop_spare(Collider& c) {
+    c.spare_->spare_of = nullptr;
+    c.spare_ = nullptr;
     has_dead_ = true;
 }
 
@@ -306,7 +350,7 @@ void PhysicsScene::purge() {
     kinematic_moved_.erase(std::remove_if(kinematic_moved_.begin(), kinematic_moved_.end(), dead_body),
                            kinematic_moved_.end());
     std::erase_if(bodies_, [](const auto& b) { return b->dead; });
-    std::erase_if(colliders_, [](const auto& c) { return c->dead; });
+    std::erase_if(colliders_, [](const auto& c) { return c->dead && !c->spare_of; });
     std::erase_if(joints_, [](const auto& j) { return j->dead; });
     has_dead_ = false;
 }
@@ -342,6 +386,10 @@ void PhysicsScene::refresh_collider(ColliderProxy& c) {
 void PhysicsScene::rebuild_shape(ColliderProxy& c, const Vec3& scale) {
     ShapeDesc desc;
     c.component->describe(desc);
+    c.trigger = c.component->is_trigger();
+    // The same description at the same scale makes the same shape: keep the one built (a
+    // collider enabled again, or one that changed body).
+    if (c.shape_kept && c.built.shape && same_shape(desc, c.built_desc) && scale == c.built_scale) return;
     std::string error;
     BuiltShape shape = build_shape(desc, scale, error);
     if (!error.empty()) Log::error(who(*c.component) + " " + error + "; it is left out of the simulation");
@@ -350,7 +398,9 @@ void PhysicsScene::rebuild_shape(ColliderProxy& c, const Vec3& scale) {
     // Bullet's compound hooks name only shapes; this one leads back to its collider.
     if (c.built.shape) c.built.shape->setUserPointer(static_cast<ObjectTag*>(&c));
     c.built_scale = scale;
-    c.trigger = c.component->is_trigger();
+    // A mesh's vertices may change behind the same pointers: it is always built again.
+    c.built_desc = desc;
+    c.shape_kept = error.empty() && desc.kind != ShapeDesc::Kind::Mesh;
 }
 
 void PhysicsScene::update_relative_pose(ColliderProxy& c) {
@@ -412,9 +462,10 @@ void PhysicsScene::attach(ColliderProxy& c, BodyProxy* owner) {
     }
     c.group = c.trigger ? static_trigger : static_solid;
     place_static(c);
+    // At rest before it goes in: the stepped world keeps it out of the list it walks.
+    c.object->setActivationState(ISLAND_SLEEPING);
     add_to(Where::main, *c.object, c.group);
     c.where = Where::main;
-    c.object->setActivationState(ISLAND_SLEEPING);
     wake_overlapping(*c.object);
 }
 
@@ -586,13 +637,13 @@ void PhysicsScene::rebuild_body(BodyProxy& b) {
     b.build_dirty = false;
     remove_body_objects(b);
 
-    std::vector<MassPart> parts;
+    mass_parts_.clear();
     for (ColliderProxy* c : b.solids) {
         update_relative_pose(*c);
-        parts.push_back({c->rel_position, c->rel_rotation, c->built.volume, c->built.unit_inertia});
+        mass_parts_.push_back({c->rel_position, c->rel_rotation, c->built.volume, c->built.unit_inertia});
     }
     MassProperties mp =
-        compute_mass_properties(parts, 1.0f, r.has_center_of_mass_ ? &r.center_of_mass_ : nullptr);
+        compute_mass_properties(mass_parts_, 1.0f, r.has_center_of_mass_ ? &r.center_of_mass_ : nullptr);
     b.com = mp.center_of_mass;
     b.unit_inertia = mp.inertia;
 

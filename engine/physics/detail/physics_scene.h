@@ -24,7 +24,9 @@
 #include "engine/core/ref.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/detail/contact_tracker.h"
+#include "engine/physics/detail/mass_properties.h"
 #include "engine/physics/detail/proxies.h"
+#include "engine/physics/detail/stepped_world.h"
 #include "engine/physics/layer_collision_matrix.h"
 #include "engine/physics/physics_world.h"
 
@@ -42,6 +44,10 @@ public:
     void remove_body(Rigidbody& body);
     void add_collider(Collider& collider);
     void remove_collider(Collider& collider);
+    // A collider with a spare proxy is going away for good.
+    void drop_spare(Collider& collider);
+    // Makes a spare proxy for a collider that is not enabled yet.
+    void prepare_spare(Collider& collider);
     void add_joint(HingeJoint& joint);
     void remove_joint(HingeJoint& joint);
 
@@ -155,7 +161,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<SteppedWorld> world_;
     std::unique_ptr<btDbvtBroadphase> resting_broadphase_;
     std::unique_ptr<btCollisionWorld> resting_world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
@@ -173,7 +179,7 @@ private:
     std::uint32_t next_serial_ = 1;
 
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
-    std::unordered_map<std::uint32_t, ColliderProxy*> live_colliders_;
+    LiveColliders live_colliders_;
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
     bool has_dead_ = false;
@@ -183,6 +189,7 @@ private:
     std::vector<BodyProxy*> dirty_bodies_;
     std::vector<JointProxy*> dirty_joints_;
     std::vector<BuiltShape> retired_shapes_;
+    std::vector<MassPart> mass_parts_;  // rebuild_body's, kept between calls
     std::vector<std::unique_ptr<btCollisionShape>> retired_compounds_;
 
     std::vector<BodyProxy*> watch_;     // awake, or asleep and not yet parked

@@ -3,6 +3,7 @@
 // stands for in Bullet while it is enabled on an active object.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
@@ -12,6 +13,7 @@
 #include <LinearMath/btMotionState.h>
 
 #include "engine/core/math.h"
+#include "engine/physics/detail/shape_desc.h"
 #include "engine/physics/detail/shape_factory.h"
 
 namespace sky {
@@ -102,6 +104,9 @@ struct BodyProxy : ObjectTag {
     bool dynamic() const { return !built_kinematic; }
 };
 
+// Live colliders by serial.
+using LiveColliders = std::unordered_map<std::uint32_t, ColliderProxy*>;
+
 struct ColliderProxy : ObjectTag {
     ColliderProxy(PhysicsScene& s, Collider& c, std::uint32_t serial);
     ~ColliderProxy();
@@ -129,6 +134,14 @@ struct ColliderProxy : ObjectTag {
     bool pose_dirty = true;
     bool left_out = false;  // a mesh under a body: logged once, not simulated
     std::int64_t touched_step = 0;
+
+    // A disabled collider keeps its proxy (shape, Bullet object, map entry) for when it is
+    // enabled again, so a prop going in and out of view allocates nothing: spare_of is the
+    // collider while it waits, and live_node its entry in the map of live colliders.
+    Collider* spare_of = nullptr;
+    LiveColliders::node_type live_node;
+    bool shape_kept = false;  // the shape may serve again: built from a description kept below
+    ShapeDesc built_desc;
 };
 
 struct JointProxy {

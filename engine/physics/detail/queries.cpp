@@ -116,12 +116,12 @@ std::optional<RaycastHit> PhysicsScene::raycast(const Vec3& origin, const Vec3& 
     flush();
     Vec3 dir = glm::normalize(direction);
     btVector3 lo(0, 0, 0), hi(0, 0, 0), rlo, rhi;
-    bool any = world_->getNumCollisionObjects() > 0 || resting_world_->getNumCollisionObjects() > 0;
+    bool any = world_->object_count() > 0 || resting_world_->getNumCollisionObjects() > 0;
     if (!any) return std::nullopt;
     broadphase_->getBroadphaseAabb(lo, hi);
     if (resting_world_->getNumCollisionObjects() > 0) {
         resting_broadphase_->getBroadphaseAabb(rlo, rhi);
-        if (world_->getNumCollisionObjects() > 0) {
+        if (world_->object_count() > 0) {
             lo.setMin(rlo);
             hi.setMax(rhi);
         } else {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/render/gl/gl_api.h"
@@ -42,7 +43,17 @@ struct MeshItem {
     int mesh;
     const Mat4* world;
     float distance;  // transparent ones sort by it
+    bool ground = false;  // wide and flat: drawn after the other opaque items
 };
+
+// Ground, streets, plazas and water cover most of the picture, and most of what they cover lies
+// behind something standing on them: drawn last, their hidden pixels fail the depth test
+// before any shading.
+bool ground_like(const Bounds& b) {
+    Vec3 e = b.extents();
+    float wide = std::max(e.x, e.z);
+    return wide > 30.0f && e.y < 0.25f * wide;
+}
 
 struct GeometryItem {
     const Renderer* renderer;
@@ -109,7 +120,12 @@ private:
     bool drawn_ = false;
 
     // Reused every frame: a steady frame allocates nothing.
-    std::vector<MeshItem> opaque_, transparent_;
+    std::vector<MeshItem> opaque_, transparent_, runs_sorted_;
+    struct Run {
+        std::size_t first, end;
+        float nearest;
+    };
+    std::vector<Run> runs_;
     std::vector<Mat4> instances_;
     std::vector<GeometryItem> geometry_items_;
     std::vector<DrawVertex> geometry_vertices_;
@@ -309,7 +325,7 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
         if (r->kind() == Renderer::Kind::Mesh) {
             const auto* mr = static_cast<const MeshRenderer*>(r);
             const Material* m = mr->draw_material();
-            MeshItem item{m, static_cast<int>(mr->mesh()), &r->drawn_matrix(), d};
+            MeshItem item{m, static_cast<int>(mr->mesh()), &r->drawn_matrix(), d, ground_like(r->bounds())};
             (m->transparent() ? transparent_ : opaque_).push_back(item);
         } else {
             geometry_items_.push_back({r, d});
@@ -324,10 +340,30 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
 void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) {
     if (opaque_.empty() && transparent_.empty()) return;
     // Stable sorts on run-independent keys: ties keep the order the renderers were submitted in.
+    // Ground last; otherwise by material and mesh (one instanced draw each), nearest first
+    // within one, so the rasteriser skips the shading of what lies behind (the shader neither
+    // discards nor writes depth). Ground pieces keep their order among themselves: where two
+    // are level, the later one still wins.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshItem& a, const MeshItem& b) {
-        return a.material->serial() != b.material->serial() ? a.material->serial() < b.material->serial()
-                                                            : a.mesh < b.mesh;
+        if (a.ground != b.ground) return b.ground;
+        if (a.material->serial() != b.material->serial()) return a.material->serial() < b.material->serial();
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return !a.ground && a.distance < b.distance;
     });
+    // Then the runs themselves nearest first (ground runs stay last, in their order).
+    runs_.clear();
+    for (std::size_t i = 0; i < opaque_.size();) {
+        std::size_t j = i + 1;
+        while (j < opaque_.size() && opaque_[j].material == opaque_[i].material && opaque_[j].mesh == opaque_[i].mesh &&
+               opaque_[j].ground == opaque_[i].ground)
+            ++j;
+        runs_.push_back({i, j, opaque_[i].ground ? std::numeric_limits<float>::infinity() : opaque_[i].distance});
+        i = j;
+    }
+    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    runs_sorted_.clear();
+    for (const Run& r : runs_) runs_sorted_.insert(runs_sorted_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.first), opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
+    opaque_.swap(runs_sorted_);
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     instances_.clear();
