@@ -13,12 +13,16 @@ PLAY_ARGS ?=
 SANITIZE_EXCLUDE ?=
 CLANG_EXCLUDE ?=
 FUZZ_SECONDS ?= 60
+# Warnings as errors: ON or OFF; empty leaves it to the build (on with Debian 12's gcc and clang,
+# the compilers CI uses, off with others). CI sets WERROR=ON.
+WERROR ?=
+WERROR_FLAG = $(if $(WERROR),-DSKYHAUL_WERROR=$(WERROR))
 
 deps:
 	@tools/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAG) >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 
 play: build
@@ -42,20 +46,20 @@ package: deps
 	cd build-package && cpack -G DEB
 
 bench: deps
-	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_TESTS=OFF >/dev/null
+	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_TESTS=OFF $(WERROR_FLAG) >/dev/null
 	@cmake --build build-release -j$(JOBS)
 	@for b in build-release/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 # Address and undefined-behaviour sanitizers; -O1 keeps the whole-game tests to minutes.
 sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DSKYHAUL_SANITIZE=ON -DSKYHAUL_BENCH=OFF >/dev/null
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DSKYHAUL_SANITIZE=ON -DSKYHAUL_BENCH=OFF $(WERROR_FLAG) >/dev/null
 	@cmake --build build-sanitize -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j$(JOBS) $(if $(SANITIZE_EXCLUDE),-E '$(SANITIZE_EXCLUDE)')
 
 # The second toolchain: clang with libc++, as on Android. The benchmarks stay gcc-only (Debian's
 # benchmark library is built against libstdc++).
 clang: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_LIBCXX=ON -DSKYHAUL_BENCH=OFF >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_LIBCXX=ON -DSKYHAUL_BENCH=OFF $(WERROR_FLAG) >/dev/null
 	@cmake --build build-clang -j$(JOBS)
 	ctest --test-dir build-clang --output-on-failure -j$(JOBS) $(if $(CLANG_EXCLUDE),-E '$(CLANG_EXCLUDE)')
 
@@ -69,7 +73,7 @@ soak: build
 
 # Every fuzz target for FUZZ_SECONDS each, from the seed corpora in fuzz/corpus/.
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYHAUL_FUZZ=ON -DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYHAUL_FUZZ=ON -DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF $(WERROR_FLAG) >/dev/null
 	@cmake --build build-fuzz -j$(JOBS)
 	@tools/fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 
-namespace sky {
+namespace sky::world {
 
 SKY_REGISTER_COMPONENT(LimitRenderDistance)
 
@@ -37,4 +37,4 @@ void LimitRenderDistance::awake() {
     SelfCamera->set_layer_cull_distances(distances);
 }
 
-}  // namespace sky
+}  // namespace sky::world

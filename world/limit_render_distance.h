@@ -11,20 +11,28 @@
 #include "engine/reflect/type_builder.h"
 #include "engine/render/camera.h"
 
-namespace sky {
+namespace sky::world {
 
 struct LayerRenderLimitData {
     std::string LayerName;
     float RenderDistance = 200;
 };
 
+}  // namespace sky::world
+
+namespace sky {
+
 template <>
-struct StructInfo<LayerRenderLimitData> {
-    static void declare(StructBuilder<LayerRenderLimitData>& s) {
-        s.field("LayerName", &LayerRenderLimitData::LayerName);
-        s.field("RenderDistance", &LayerRenderLimitData::RenderDistance);
+struct StructInfo<world::LayerRenderLimitData> {
+    static void declare(StructBuilder<world::LayerRenderLimitData>& s) {
+        s.field("LayerName", &world::LayerRenderLimitData::LayerName);
+        s.field("RenderDistance", &world::LayerRenderLimitData::RenderDistance);
     }
 };
+
+}  // namespace sky
+
+namespace sky::world {
 
 class LimitRenderDistance : public Component {
     SKY_COMPONENT(LimitRenderDistance)
@@ -37,4 +45,4 @@ public:
     static void declare(TypeBuilder<LimitRenderDistance>& t);
 };
 
-}  // namespace sky
+}  // namespace sky::world

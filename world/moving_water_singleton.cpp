@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 
-namespace sky {
+namespace sky::world {
 
 SKY_REGISTER_COMPONENT(MovingWaterSingleton)
 
@@ -65,4 +65,4 @@ void MovingWaterSingleton::update() {
     }
 }
 
-}  // namespace sky
+}  // namespace sky::world

@@ -10,7 +10,7 @@
 #include "engine/reflect/type_builder.h"
 #include "engine/render/material.h"
 
-namespace sky {
+namespace sky::world {
 
 class MovingWaterSingleton : public Component {
     SKY_COMPONENT(MovingWaterSingleton)
@@ -42,4 +42,4 @@ public:
     static void declare(TypeBuilder<MovingWaterSingleton>& t);
 };
 
-}  // namespace sky
+}  // namespace sky::world

@@ -17,7 +17,7 @@
 #include "engine/reflect/type_info.h"
 #include "world/unfreeze_manager.h"
 
-namespace sky {
+namespace sky::world {
 namespace {
 
 // Keeps the file's key order, so a rewrite changes only the lists.
@@ -182,4 +182,4 @@ PropListOutcome populate_prop_lists(const PropListRequest& request) {
     return out;
 }
 
-}  // namespace sky
+}  // namespace sky::world

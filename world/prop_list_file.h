@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace sky {
+namespace sky::world {
 
 struct PropListRequest {
     std::filesystem::path file;        // a scene ({"objects": [...]}) or a fragment ([OBJECT, ...])
@@ -25,4 +25,4 @@ struct PropListOutcome {
 
 PropListOutcome populate_prop_lists(const PropListRequest& request);
 
-}  // namespace sky
+}  // namespace sky::world

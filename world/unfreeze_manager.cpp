@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 
-namespace sky {
+namespace sky::world {
 
 SKY_REGISTER_COMPONENT(UnfreezeManager)
 
@@ -44,4 +44,4 @@ void UnfreezeManager::ShowAllPhysicalObjects() {
         if (p) p->Show();
 }
 
-}  // namespace sky
+}  // namespace sky::world

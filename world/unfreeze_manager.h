@@ -10,7 +10,7 @@
 #include "engine/reflect/type_builder.h"
 #include "world/unfreeze_on_collision.h"
 
-namespace sky {
+namespace sky::world {
 
 class UnfreezeManager : public Component {
     SKY_COMPONENT(UnfreezeManager)
@@ -30,4 +30,4 @@ public:
     static void declare(TypeBuilder<UnfreezeManager>& t);
 };
 
-}  // namespace sky
+}  // namespace sky::world

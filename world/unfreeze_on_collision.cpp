@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collision.h"
 
-namespace sky {
+namespace sky::world {
 
 SKY_REGISTER_COMPONENT(UnfreezeOnCollision)
 
@@ -97,4 +97,4 @@ void UnfreezeOnCollision::on_became_invisible() {
     rb->set_is_kinematic(true);
 }
 
-}  // namespace sky
+}  // namespace sky::world

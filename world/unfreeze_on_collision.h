@@ -13,7 +13,7 @@
 #include "engine/reflect/type_builder.h"
 #include "engine/render/renderer.h"
 
-namespace sky {
+namespace sky::world {
 
 class UnfreezeOnCollision : public Component {
     SKY_COMPONENT(UnfreezeOnCollision)
@@ -43,4 +43,4 @@ public:
     static void declare(TypeBuilder<UnfreezeOnCollision>& t);
 };
 
-}  // namespace sky
+}  // namespace sky::world

@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
-namespace sky::demo {
+namespace sky::app::demo {
 
 SKY_REGISTER_COMPONENT(DemoBlinker)
 
@@ -19,4 +19,4 @@ RoutineTask DemoBlinker::blink() {
     }
 }
 
-}  // namespace sky::demo
+}  // namespace sky::app::demo

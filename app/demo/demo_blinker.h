@@ -3,7 +3,7 @@
 #include "engine/reflect/type_builder.h"
 #include "engine/time/routine.h"
 
-namespace sky::demo {
+namespace sky::app::demo {
 
 class DemoBlinker : public Component {
     SKY_COMPONENT(DemoBlinker)
@@ -23,4 +23,4 @@ private:
     RoutineTask blink();
 };
 
-}  // namespace sky::demo
+}  // namespace sky::app::demo

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/services/random.h"
 
-namespace sky::demo {
+namespace sky::app::demo {
 
 SKY_REGISTER_COMPONENT(DemoSpawner)
 
@@ -21,4 +21,4 @@ void DemoSpawner::Spawn() {
     if (copies >= MaxCopies) cancel_invoke("Spawn");
 }
 
-}  // namespace sky::demo
+}  // namespace sky::app::demo

@@ -2,7 +2,7 @@
 // Demo: copies a template on a repeating scheduled call until it has made enough copies.
 #include "engine/reflect/type_builder.h"
 
-namespace sky::demo {
+namespace sky::app::demo {
 
 class DemoSpawner : public Component {
     SKY_COMPONENT(DemoSpawner)
@@ -25,4 +25,4 @@ public:
     }
 };
 
-}  // namespace sky::demo
+}  // namespace sky::app::demo

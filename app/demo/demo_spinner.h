@@ -2,7 +2,7 @@
 // Demo: turns its object at a steady rate (degrees per second about its own axes).
 #include "engine/reflect/type_builder.h"
 
-namespace sky::demo {
+namespace sky::app::demo {
 
 class DemoSpinner : public Component {
     SKY_COMPONENT(DemoSpinner)
@@ -17,4 +17,4 @@ public:
     }
 };
 
-}  // namespace sky::demo
+}  // namespace sky::app::demo

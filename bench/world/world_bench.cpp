@@ -142,7 +142,7 @@ struct City {
         auto& cam = eye.add_component<Camera>();
         cam.far_clip = 2000;
         cam.field_of_view = 90;
-        if (auto* manager = UnfreezeManager::Instance.get(); manager && with_props) {
+        if (auto* manager = world::UnfreezeManager::Instance.get(); manager && with_props) {
             manager->ShowAllPhysicalObjects();
             props = static_cast<int>(manager->UnfreezeRigidbodies.size());
         }
@@ -253,10 +253,10 @@ void BM_WaterUpdate(benchmark::State& state) {
     Log::set_console(false);
     {
         Engine engine(EngineConfig{.data_root = root, .asset_root = assets, .write_log_file = false});
-        MovingWaterSingleton::playing = true;
-        std::vector<MovingWaterSingleton*> surfaces;
+        world::MovingWaterSingleton::playing = true;
+        std::vector<world::MovingWaterSingleton*> surfaces;
         for (int i = 0; i < 100; ++i) {
-            auto& w = engine.create_object("Water").add_component<MovingWaterSingleton>();
+            auto& w = engine.create_object("Water").add_component<world::MovingWaterSingleton>();
             w.m_SelfMaterial.set_key("materials/water_surface.json");
             w.m_ChangeTransparency = i % 2 == 0;
             surfaces.push_back(&w);
@@ -264,7 +264,7 @@ void BM_WaterUpdate(benchmark::State& state) {
         engine.frame(Clock::fixed_step);  // started: materials resolved
         std::size_t before = allocation_count();
         for (auto _ : state)
-            for (MovingWaterSingleton* w : surfaces) w->update();
+            for (world::MovingWaterSingleton* w : surfaces) w->update();
         state.counters["allocs_per_update"] = static_cast<double>(allocation_count() - before) /
                                               (static_cast<double>(state.iterations()) * 100.0);
         state.SetItemsProcessed(state.iterations() * 100);

@@ -43,6 +43,7 @@ inline const char* registered_type_name = nullptr;
 template <class S>
 class StructBuilder {
 public:
+    using Type = S;
     struct Member {
         std::string name;
         std::shared_ptr<const FieldType> type;

@@ -7,11 +7,15 @@
 //       float speed = 90;
 //       void Reverse();
 //       static void declare(sky::TypeBuilder<Spinner>& t) {
-//           t.field("speed", &Spinner::speed);
-//           t.method("Reverse", &Spinner::Reverse);
+//           SKY_FIELD(t, speed);
+//           SKY_METHOD(t, Reverse);
 //       }
 //   };
 //   SKY_REGISTER_COMPONENT(Spinner)   // in the .cpp
+//
+// SKY_FIELD and SKY_METHOD register a member under its own spelling, so the two cannot drift
+// apart. Where the designed name differs from the member (a keyword, a name that is no
+// identifier, a private member with a trailing underscore), name it: t.field("spin", &Spinner::spin_).
 #include <string>
 #include <type_traits>
 
@@ -24,6 +28,8 @@ namespace sky {
 template <class T>
 class TypeBuilder {
 public:
+    using Type = T;
+
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class C, class M>
@@ -86,6 +92,13 @@ const TypeInfo& register_component(const char* name) {
 }
 
 }  // namespace sky
+
+// In declare(), with a TypeBuilder or a StructBuilder: the member, named once, registered
+// under its own spelling.
+#define SKY_FIELD(builder, member) \
+    (builder).field(#member, &::std::remove_cvref_t<decltype(builder)>::Type::member)
+#define SKY_METHOD(builder, member) \
+    (builder).method(#member, &::std::remove_cvref_t<decltype(builder)>::Type::member)
 
 // In the class body: gives the type its registry entry.
 #define SKY_COMPONENT(T)                                                       \

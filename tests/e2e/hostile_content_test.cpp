@@ -2,7 +2,7 @@
 // in a scene or template stops the run with the file and place and a non-zero exit, writes
 // nothing to the store, and neither exhausts memory nor hangs. A damaged sound is logged with its
 // file and plays as silence, as the engine does for any bad asset (materials and images: see
-// tests/render/material_test.cpp).
+// tests/engine/render/material_test.cpp).
 #include <cstdlib>
 #include <optional>
 #include <string>

@@ -14,6 +14,7 @@
 #include "world/unfreeze_manager.h"
 
 namespace sky::world_test {
+using namespace sky::world;
 namespace {
 
 using nlohmann::json;

@@ -8,6 +8,7 @@
 #include "world/limit_render_distance.h"
 
 namespace sky::world_test {
+using namespace sky::world;
 namespace {
 
 struct Case {

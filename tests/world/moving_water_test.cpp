@@ -7,6 +7,7 @@
 #include "world/moving_water_singleton.h"
 
 namespace sky::world_test {
+using namespace sky::world;
 namespace {
 
 constexpr const char* water_key = "materials/water_surface.json";

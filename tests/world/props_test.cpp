@@ -8,6 +8,7 @@
 #include "world/unfreeze_on_collision.h"
 
 namespace sky::world_test {
+using namespace sky::world;
 namespace {
 
 class Props : public WorldTest {

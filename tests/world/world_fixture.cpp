@@ -7,6 +7,7 @@
 #include "world/moving_water_singleton.h"
 
 namespace sky::world_test {
+using namespace sky::world;
 
 WorldTest::WorldTest()
     : engine(EngineConfig{.data_root = dir.path(), .asset_root = SKYHAUL_TEST_ASSETS, .write_log_file = false}) {

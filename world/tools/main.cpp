@@ -18,7 +18,7 @@ int usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    sky::PropListRequest request;
+    sky::world::PropListRequest request;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) {
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         }
         if (request.asset_root.empty()) return usage("cannot tell the asset folder of " + request.file.string() + "; pass --assets DIR");
     }
-    sky::PropListOutcome out = sky::populate_prop_lists(request);
+    sky::world::PropListOutcome out = sky::world::populate_prop_lists(request);
     std::fprintf(out.ok ? stdout : stderr, "%s\n", out.message.c_str());
     return out.ok ? 0 : 1;
 }

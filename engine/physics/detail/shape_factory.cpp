@@ -1,7 +1,9 @@
 // Bullet's inline box code, compiled here for the box with slack, trips a false
 // maybe-uninitialized warning inside Bullet's own headers.
 #pragma GCC diagnostic push
+#if !defined(__clang__)  // clang has no such warning, and warns about the unknown name
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "engine/physics/detail/shape_factory.h"
 
 #include <algorithm>

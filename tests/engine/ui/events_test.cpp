@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/reflect/type_builder.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace sky::test {
 namespace {

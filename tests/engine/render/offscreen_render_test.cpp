@@ -13,7 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/texture.h"
-#include "tests/render/render_fixture.h"
+#include "tests/engine/render/render_fixture.h"
 
 namespace sky::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/physics/layer_collision_matrix.h"
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace sky::physics_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui_focus.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace sky::test {
 namespace {

@@ -1,7 +1,7 @@
 // Hinge joints: cargo on a hook keeps its place relative to the hook, swings, and falls free
 // once released.
 #include "engine/physics/hinge_joint.h"
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace sky::physics_test {
 namespace {

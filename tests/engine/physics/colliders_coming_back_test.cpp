@@ -3,7 +3,7 @@
 // collider in the world, with the shape it has now, and nothing gone is ever hit or touched.
 #include <random>
 
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace sky::physics_test {
 namespace {

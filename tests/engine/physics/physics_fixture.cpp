@@ -1,4 +1,4 @@
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 #include <algorithm>
 

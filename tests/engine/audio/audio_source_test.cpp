@@ -9,7 +9,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "tests/audio/wav_bytes.h"
+#include "tests/engine/audio/wav_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::audio_test {

@@ -10,7 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/content/content_library.h"
 #include "engine/ui/glyph_atlas.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace sky::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/physics/mesh_collider.h"
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace sky::physics_test {
 namespace {

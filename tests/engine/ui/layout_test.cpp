@@ -7,7 +7,7 @@
 
 #include "engine/render/overlay.h"
 #include "engine/render/texture.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace sky::test {
 namespace {

@@ -1,5 +1,5 @@
 // The type registry: declared fields that refer to their own or each other's type, and methods
-// called by name with an argument.
+// called by name with an argument; members registered by the macros under their own names.
 #include <string>
 #include <vector>
 
@@ -59,6 +59,29 @@ public:
 };
 SKY_REGISTER_COMPONENT(ReflectTarget)
 
+// Registered through the macros: each member named once, inherited members too, beside the
+// explicit form for a designed name that is no C++ identifier.
+class ReflectBase : public Component {
+public:
+    float Height = 1;
+    void Lift() { Height += 1; }
+};
+class ReflectNamedOnce : public ReflectBase {
+    SKY_COMPONENT(ReflectNamedOnce)
+public:
+    int Count = 0;
+    bool default_ = false;
+    void Bump(int by) { Count += by; }
+    static void declare(TypeBuilder<ReflectNamedOnce>& t) {
+        SKY_FIELD(t, Count);
+        SKY_FIELD(t, Height);
+        t.field("default", &ReflectNamedOnce::default_);
+        SKY_METHOD(t, Bump);
+        SKY_METHOD(t, Lift);
+    }
+};
+SKY_REGISTER_COMPONENT(ReflectNamedOnce)
+
 TEST(Reflect, FieldsMayReferToTheirOwnTypeOrToEachOther) {
     const FieldInfo* next = ReflectWaypoint::static_type().field("next");
     ASSERT_NE(next, nullptr);
@@ -111,6 +134,25 @@ TEST_F(ReflectTest, CallMethodPicksTheOverloadForTheArgument) {
         EXPECT_EQ(t.last, c.last) << c.method;
         EXPECT_EQ(capture.lines().size(), c.called ? 0u : 1u) << c.method;
     }
+}
+
+TEST_F(ReflectTest, MacrosRegisterEachMemberUnderItsOwnSpelling) {
+    const TypeInfo& type = ReflectNamedOnce::static_type();
+    std::vector<std::string> fields, methods;
+    for (const FieldInfo& f : type.fields) fields.push_back(f.name);
+    for (const MethodInfo& m : type.methods) methods.push_back(m.name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"Count", "Height", "default"}));
+    EXPECT_EQ(methods, (std::vector<std::string>{"Bump", "Lift"}));
+
+    auto& c = engine.create_object("O").add_component<ReflectNamedOnce>();
+    type.field("Count")->set(c, FieldValue{3});
+    type.field("Height")->set(c, FieldValue{4.0f});
+    type.field("default")->set(c, FieldValue{true});
+    EXPECT_TRUE(call_method(c, "Bump", MethodArg{2}));
+    EXPECT_TRUE(call_method(c, "Lift"));
+    EXPECT_EQ(c.Count, 5);
+    EXPECT_EQ(c.Height, 5.0f);
+    EXPECT_TRUE(c.default_);
 }
 
 }  // namespace sky::reflect_test

@@ -1,6 +1,6 @@
 // Collision and trigger callbacks: once per pair until it ends, to both sides, and nothing from
 // objects that left the world.
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace sky::physics_test {
 namespace {

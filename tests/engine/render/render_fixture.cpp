@@ -1,4 +1,4 @@
-#include "tests/render/render_fixture.h"
+#include "tests/engine/render/render_fixture.h"
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"

@@ -1,7 +1,7 @@
 // Rigid bodies and their transforms: teleports, locks, kinematic bodies, reparenting, mass
 // distribution, sleep and interpolation.
 #include "engine/physics/capsule_collider.h"
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace sky::physics_test {
 namespace {

@@ -1,7 +1,7 @@
 // Physics components come from scene files by their declared field names.
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/hinge_joint.h"
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace sky::physics_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/math.h"
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace sky::physics_test {
 namespace {

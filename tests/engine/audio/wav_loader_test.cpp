@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
-#include "tests/audio/wav_bytes.h"
+#include "tests/engine/audio/wav_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::audio_test {
