@@ -21,26 +21,26 @@ SKY_REGISTER_COMPONENT(AdmobManager)
 
 void AdmobManager::declare(TypeBuilder<AdmobManager>& t) {
     using M = AdmobManager;
-    t.field("ANDROID_AppId", &M::ANDROID_AppId);
-    t.field("ANDROID_BannerId", &M::ANDROID_BannerId);
-    t.field("ANDROID_InterstitialId", &M::ANDROID_InterstitialId);
-    t.field("ANDROID_RewardedId_Fuel", &M::ANDROID_RewardedId_Fuel);
-    t.field("ANDROID_RewardedId_Vehicle", &M::ANDROID_RewardedId_Vehicle);
-    t.field("bannerAdsize", &M::bannerAdsize);
-    t.field("bannerAdPosition", &M::bannerAdPosition);
-    t.field("loadBannerInStart", &M::loadBannerInStart);
-    t.field("testAds", &M::testAds);
-    t.field("NpaValue", &M::NpaValue);
-    t.field("adUnitId", &M::adUnitId);
+    SKY_FIELD(t, ANDROID_AppId);
+    SKY_FIELD(t, ANDROID_BannerId);
+    SKY_FIELD(t, ANDROID_InterstitialId);
+    SKY_FIELD(t, ANDROID_RewardedId_Fuel);
+    SKY_FIELD(t, ANDROID_RewardedId_Vehicle);
+    SKY_FIELD(t, bannerAdsize);
+    SKY_FIELD(t, bannerAdPosition);
+    SKY_FIELD(t, loadBannerInStart);
+    SKY_FIELD(t, testAds);
+    SKY_FIELD(t, NpaValue);
+    SKY_FIELD(t, adUnitId);
     t.method("RequestBanner", static_cast<void (M::*)()>(&M::RequestBanner));
-    t.method("ShowBannerAd", &M::ShowBannerAd);
-    t.method("HideBannerAd", &M::HideBannerAd);
-    t.method("DestroyBannerAd", &M::DestroyBannerAd);
-    t.method("RequestInterstitial", &M::RequestInterstitial);
-    t.method("ShowInterstitial", &M::ShowInterstitial);
-    t.method("RequestRewardedVideo", &M::RequestRewardedVideo);
-    t.method("ShowRewardBasedVideo", &M::ShowRewardBasedVideo);
-    t.method("RegisterRewardEvents", &M::RegisterRewardEvents);
+    SKY_METHOD(t, ShowBannerAd);
+    SKY_METHOD(t, HideBannerAd);
+    SKY_METHOD(t, DestroyBannerAd);
+    SKY_METHOD(t, RequestInterstitial);
+    SKY_METHOD(t, ShowInterstitial);
+    SKY_METHOD(t, RequestRewardedVideo);
+    SKY_METHOD(t, ShowRewardBasedVideo);
+    SKY_METHOD(t, RegisterRewardEvents);
 }
 
 bool banner_size_of(BannerAdSizes setting, AdSize& out) {

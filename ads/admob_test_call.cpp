@@ -18,17 +18,16 @@ AdmobManager* manager() {
 SKY_REGISTER_COMPONENT(AdmobTestCall)
 
 void AdmobTestCall::declare(TypeBuilder<AdmobTestCall>& t) {
-    using A = AdmobTestCall;
-    t.field("sceneToLoad", &A::sceneToLoad);
-    t.method("LoadInterstitial", &A::LoadInterstitial);
-    t.method("ShowInterstitial", &A::ShowInterstitial);
-    t.method("LoadBanner", &A::LoadBanner);
-    t.method("ShowBanner", &A::ShowBanner);
-    t.method("HideBanner", &A::HideBanner);
-    t.method("DestroyBanner", &A::DestroyBanner);
-    t.method("ShowRewardedVideo", &A::ShowRewardedVideo);
-    t.method("LoadRewardedBasedVideo", &A::LoadRewardedBasedVideo);
-    t.method("SceneLoad", &A::SceneLoad);
+    SKY_FIELD(t, sceneToLoad);
+    SKY_METHOD(t, LoadInterstitial);
+    SKY_METHOD(t, ShowInterstitial);
+    SKY_METHOD(t, LoadBanner);
+    SKY_METHOD(t, ShowBanner);
+    SKY_METHOD(t, HideBanner);
+    SKY_METHOD(t, DestroyBanner);
+    SKY_METHOD(t, ShowRewardedVideo);
+    SKY_METHOD(t, LoadRewardedBasedVideo);
+    SKY_METHOD(t, SceneLoad);
 }
 
 void AdmobTestCall::LoadInterstitial() {

@@ -28,19 +28,18 @@ bool starts_with_nocase(const std::string& s, std::string_view prefix) {
 SKY_REGISTER_COMPONENT(AdsPersonlize)
 
 void AdsPersonlize::declare(TypeBuilder<AdsPersonlize>& t) {
-    using A = AdsPersonlize;
-    t.field("Personlisedbar", &A::Personlisedbar);
-    t.field("Unpersonlisedbar", &A::Unpersonlisedbar);
-    t.field("AcceptText", &A::AcceptText);
-    t.field("DeclineText", &A::DeclineText);
-    t.field("seting", &A::seting);
-    t.field("StorePrivacyPolicyLink", &A::StorePrivacyPolicyLink);
-    t.field("npaTempValue", &A::npaTempValue);
-    t.method("PersonalisedadsSet", &A::PersonalisedadsSet);
-    t.method("UnPersonalisedadsSet", &A::UnPersonalisedadsSet);
-    t.method("Manage", &A::Manage);
-    t.method("OnClickPrivacyPolicy", &A::OnClickPrivacyPolicy);
-    t.method("Continue", &A::Continue);
+    SKY_FIELD(t, Personlisedbar);
+    SKY_FIELD(t, Unpersonlisedbar);
+    SKY_FIELD(t, AcceptText);
+    SKY_FIELD(t, DeclineText);
+    SKY_FIELD(t, seting);
+    SKY_FIELD(t, StorePrivacyPolicyLink);
+    SKY_FIELD(t, npaTempValue);
+    SKY_METHOD(t, PersonalisedadsSet);
+    SKY_METHOD(t, UnPersonalisedadsSet);
+    SKY_METHOD(t, Manage);
+    SKY_METHOD(t, OnClickPrivacyPolicy);
+    SKY_METHOD(t, Continue);
 }
 
 bool is_web_address(const std::string& url) { return starts_with_nocase(url, "http://") || starts_with_nocase(url, "https://"); }

@@ -18,12 +18,12 @@ constexpr Color opaque_white{1, 1, 1, 1};
 SKY_REGISTER_COMPONENT(XPR_Handler)
 
 void XPR_Handler::declare(TypeBuilder<XPR_Handler>& t) {
-    t.field("bannerID", &XPR_Handler::bannerID);
-    t.field("backscreen_ad", &XPR_Handler::backscreen_ad);
-    t.field("textureSet", &XPR_Handler::textureSet);
-    t.field("LastUpdated", &XPR_Handler::LastUpdated);
-    t.method("LoadTexture", &XPR_Handler::LoadTexture);
-    t.method("FncBtnPress", &XPR_Handler::FncBtnPress);
+    SKY_FIELD(t, bannerID);
+    SKY_FIELD(t, backscreen_ad);
+    SKY_FIELD(t, textureSet);
+    SKY_FIELD(t, LastUpdated);
+    SKY_METHOD(t, LoadTexture);
+    SKY_METHOD(t, FncBtnPress);
 }
 
 void XPR_Handler::awake() {

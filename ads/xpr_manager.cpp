@@ -57,27 +57,27 @@ XPR_Manager* XPR_Manager::Instance = nullptr;
 std::string XPR_Manager::CatalogueOverride;
 
 void XPR_Manager::declare(TypeBuilder<XPR_Manager>& t) {
-    t.field("BundleID", &XPR_Manager::BundleID);
-    t.field("includedScreenIDs", &XPR_Manager::includedScreenIDs);
-    t.field("XPR_AdURL", &XPR_Manager::XPR_AdURL);
-    t.field("XPR_AdURL_Backscreen", &XPR_Manager::XPR_AdURL_Backscreen);
-    t.field("Main_BannerURLs", &XPR_Manager::Main_BannerURLs);
-    t.field("Main_BannerImageURLs", &XPR_Manager::Main_BannerImageURLs);
-    t.field("Backscreen_BannerURLs", &XPR_Manager::Backscreen_BannerURLs);
-    t.field("Backscreen_BannerImageURLs", &XPR_Manager::Backscreen_BannerImageURLs);
-    t.field("_Main_XPRReady", &XPR_Manager::_Main_XPRReady);
-    t.field("_Backscreen_XPRReady", &XPR_Manager::_Backscreen_XPRReady);
-    t.field("_InstalledApps", &XPR_Manager::_InstalledApps);
-    t.field("isAd1", &XPR_Manager::isAd1);
-    t.field("isAd2", &XPR_Manager::isAd2);
-    t.field("isAd3", &XPR_Manager::isAd3);
-    t.field("isAd4", &XPR_Manager::isAd4);
-    t.field("isAd5", &XPR_Manager::isAd5);
-    t.method("ResetMainBanners", &XPR_Manager::ResetMainBanners);
-    t.method("ResetBackscreenBanners", &XPR_Manager::ResetBackscreenBanners);
-    t.method("UpdateInstalledPackages", &XPR_Manager::UpdateInstalledPackages);
-    t.method("OnXPRComplete", &XPR_Manager::OnXPRComplete);
-    t.method("ProcessRequest", &XPR_Manager::ProcessRequest);
+    SKY_FIELD(t, BundleID);
+    SKY_FIELD(t, includedScreenIDs);
+    SKY_FIELD(t, XPR_AdURL);
+    SKY_FIELD(t, XPR_AdURL_Backscreen);
+    SKY_FIELD(t, Main_BannerURLs);
+    SKY_FIELD(t, Main_BannerImageURLs);
+    SKY_FIELD(t, Backscreen_BannerURLs);
+    SKY_FIELD(t, Backscreen_BannerImageURLs);
+    SKY_FIELD(t, _Main_XPRReady);
+    SKY_FIELD(t, _Backscreen_XPRReady);
+    SKY_FIELD(t, _InstalledApps);
+    SKY_FIELD(t, isAd1);
+    SKY_FIELD(t, isAd2);
+    SKY_FIELD(t, isAd3);
+    SKY_FIELD(t, isAd4);
+    SKY_FIELD(t, isAd5);
+    SKY_METHOD(t, ResetMainBanners);
+    SKY_METHOD(t, ResetBackscreenBanners);
+    SKY_METHOD(t, UpdateInstalledPackages);
+    SKY_METHOD(t, OnXPRComplete);
+    SKY_METHOD(t, ProcessRequest);
 }
 
 void XPR_Manager::awake() { Instance = this; }

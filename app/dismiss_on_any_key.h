@@ -11,7 +11,7 @@ public:
     bool quit_game = false;
 
     void update() override;
-    static void declare(TypeBuilder<DismissOnAnyKey>& t) { t.field("quit_game", &DismissOnAnyKey::quit_game); }
+    static void declare(TypeBuilder<DismissOnAnyKey>& t) { SKY_FIELD(t, quit_game); }
 };
 
 }  // namespace sky::app

@@ -7,11 +7,11 @@ namespace sky::game {
 SKY_REGISTER_COMPONENT(DummyHelicopterRotator)
 
 void DummyHelicopterRotator::declare(TypeBuilder<DummyHelicopterRotator>& t) {
-    t.field("MainRotor", &DummyHelicopterRotator::MainRotor);
-    t.field("BackRotor", &DummyHelicopterRotator::BackRotor);
-    t.field("X", &DummyHelicopterRotator::X);
-    t.field("Y", &DummyHelicopterRotator::Y);
-    t.field("Z", &DummyHelicopterRotator::Z);
+    SKY_FIELD(t, MainRotor);
+    SKY_FIELD(t, BackRotor);
+    SKY_FIELD(t, X);
+    SKY_FIELD(t, Y);
+    SKY_FIELD(t, Z);
 }
 
 void DummyHelicopterRotator::update() {

@@ -17,15 +17,15 @@ namespace sky::game {
 SKY_REGISTER_COMPONENT(ObjectiveMarker)
 
 void ObjectiveMarker::declare(TypeBuilder<ObjectiveMarker>& t) {
-    t.field("Marker", &ObjectiveMarker::Marker);
-    t.field("MarkerDistance", &ObjectiveMarker::MarkerDistance);
-    t.field("EdgeArrow", &ObjectiveMarker::EdgeArrow);
-    t.field("Arrows", &ObjectiveMarker::Arrows);
-    t.field("EdgeDistance", &ObjectiveMarker::EdgeDistance);
-    t.field("AimMark", &ObjectiveMarker::AimMark);
-    t.field("EdgeMargin", &ObjectiveMarker::EdgeMargin);
-    t.field("AimDistance", &ObjectiveMarker::AimDistance);
-    t.field("TargetLift", &ObjectiveMarker::TargetLift);
+    SKY_FIELD(t, Marker);
+    SKY_FIELD(t, MarkerDistance);
+    SKY_FIELD(t, EdgeArrow);
+    SKY_FIELD(t, Arrows);
+    SKY_FIELD(t, EdgeDistance);
+    SKY_FIELD(t, AimMark);
+    SKY_FIELD(t, EdgeMargin);
+    SKY_FIELD(t, AimDistance);
+    SKY_FIELD(t, TargetLift);
 }
 
 bool edge_point(Vec3 screen, Vec2 size, float margin, Vec2& at, int& head) {

@@ -11,8 +11,8 @@ namespace sky::helicopter {
 SKY_REGISTER_COMPONENT(ChaseCameraClearance)
 
 void ChaseCameraClearance::declare(TypeBuilder<ChaseCameraClearance>& t) {
-    t.field("Margin", &ChaseCameraClearance::Margin);
-    t.field("TargetLift", &ChaseCameraClearance::TargetLift);
+    SKY_FIELD(t, Margin);
+    SKY_FIELD(t, TargetLift);
 }
 
 void ChaseCameraClearance::start() { offset_ = transform().local_position(); }

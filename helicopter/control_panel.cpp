@@ -13,32 +13,32 @@ SKY_REGISTER_COMPONENT(ControlPanel)
 ControlPanel* ControlPanel::Instance = nullptr;
 
 void ControlPanel::declare(TypeBuilder<ControlPanel>& t) {
-    t.field("SpeedUp", &ControlPanel::SpeedUp);
-    t.field("SpeedDown", &ControlPanel::SpeedDown);
-    t.field("Forward", &ControlPanel::Forward);
-    t.field("Back", &ControlPanel::Back);
-    t.field("Left", &ControlPanel::Left);
-    t.field("Right", &ControlPanel::Right);
-    t.field("TurnLeft", &ControlPanel::TurnLeft);
-    t.field("TurnRight", &ControlPanel::TurnRight);
-    t.field("keyCodes", &ControlPanel::keyCodes);
-    t.field("speedUpkey", &ControlPanel::speedUpkey);
-    t.field("speedDownkey", &ControlPanel::speedDownkey);
-    t.field("LeftKey", &ControlPanel::LeftKey);
-    t.field("RightKey", &ControlPanel::RightKey);
-    t.field("LeftTurnKey", &ControlPanel::LeftTurnKey);
-    t.field("RightTurnKey", &ControlPanel::RightTurnKey);
-    t.field("STC", &ControlPanel::STC);
-    t.field("PlayerPrefabs", &ControlPanel::PlayerPrefabs);
-    t.field("playerpositiontocreate", &ControlPanel::playerpositiontocreate);
-    t.field("Player", &ControlPanel::Player);
-    t.method("SpeedUpClick", &ControlPanel::SpeedUpClick);
-    t.method("SpeedDownClick", &ControlPanel::SpeedDownClick);
-    t.method("LeftTurnClick", &ControlPanel::LeftTurnClick);
-    t.method("RightTurnClick", &ControlPanel::RightTurnClick);
-    t.method("LeftClick", &ControlPanel::LeftClick);
-    t.method("RightClick", &ControlPanel::RightClick);
-    t.method("resapwn", &ControlPanel::resapwn);
+    SKY_FIELD(t, SpeedUp);
+    SKY_FIELD(t, SpeedDown);
+    SKY_FIELD(t, Forward);
+    SKY_FIELD(t, Back);
+    SKY_FIELD(t, Left);
+    SKY_FIELD(t, Right);
+    SKY_FIELD(t, TurnLeft);
+    SKY_FIELD(t, TurnRight);
+    SKY_FIELD(t, keyCodes);
+    SKY_FIELD(t, speedUpkey);
+    SKY_FIELD(t, speedDownkey);
+    SKY_FIELD(t, LeftKey);
+    SKY_FIELD(t, RightKey);
+    SKY_FIELD(t, LeftTurnKey);
+    SKY_FIELD(t, RightTurnKey);
+    SKY_FIELD(t, STC);
+    SKY_FIELD(t, PlayerPrefabs);
+    SKY_FIELD(t, playerpositiontocreate);
+    SKY_FIELD(t, Player);
+    SKY_METHOD(t, SpeedUpClick);
+    SKY_METHOD(t, SpeedDownClick);
+    SKY_METHOD(t, LeftTurnClick);
+    SKY_METHOD(t, RightTurnClick);
+    SKY_METHOD(t, LeftClick);
+    SKY_METHOD(t, RightClick);
+    SKY_METHOD(t, resapwn);
 }
 
 void ControlPanel::resapwn() {

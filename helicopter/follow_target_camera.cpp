@@ -10,9 +10,9 @@ namespace sky::helicopter {
 SKY_REGISTER_COMPONENT(FollowTargetCamera)
 
 void FollowTargetCamera::declare(TypeBuilder<FollowTargetCamera>& t) {
-    t.field("Target", &FollowTargetCamera::Target);
-    t.field("PositionFolowForce", &FollowTargetCamera::PositionFolowForce);
-    t.field("RotationFolowForce", &FollowTargetCamera::RotationFolowForce);
+    SKY_FIELD(t, Target);
+    SKY_FIELD(t, PositionFolowForce);
+    SKY_FIELD(t, RotationFolowForce);
 }
 
 void FollowTargetCamera::fixed_update() {

@@ -13,19 +13,19 @@ namespace sky::helicopter {
 SKY_REGISTER_COMPONENT(HeliRotorController)
 
 void HeliRotorController::declare(TypeBuilder<HeliRotorController>& t) {
-    t.field("RotateAxis", &HeliRotorController::RotateAxis);
-    t.field("_rotarSpeed", &HeliRotorController::_rotarSpeed);
-    t.field("BlurBlades", &HeliRotorController::BlurBlades);
-    t.field("MainBlades", &HeliRotorController::MainBlades);
-    t.field("HitParticles", &HeliRotorController::HitParticles);
-    t.field("MainRotor", &HeliRotorController::MainRotor);
-    t.field("HC", &HeliRotorController::HC);
-    t.field("rotateDegree", &HeliRotorController::rotateDegree);
-    t.field("OriginalRotate", &HeliRotorController::OriginalRotate);
-    t.method("MainBladesShow", &HeliRotorController::MainBladesShow);
-    t.method("BlurBladesShow", &HeliRotorController::BlurBladesShow);
-    t.method("Hit", &HeliRotorController::Hit);
-    t.method("HitOff", &HeliRotorController::HitOff);
+    SKY_FIELD(t, RotateAxis);
+    SKY_FIELD(t, _rotarSpeed);
+    SKY_FIELD(t, BlurBlades);
+    SKY_FIELD(t, MainBlades);
+    SKY_FIELD(t, HitParticles);
+    SKY_FIELD(t, MainRotor);
+    SKY_FIELD(t, HC);
+    SKY_FIELD(t, rotateDegree);
+    SKY_FIELD(t, OriginalRotate);
+    SKY_METHOD(t, MainBladesShow);
+    SKY_METHOD(t, BlurBladesShow);
+    SKY_METHOD(t, Hit);
+    SKY_METHOD(t, HitOff);
 }
 
 void HeliRotorController::start() {

@@ -9,11 +9,11 @@ namespace sky::helicopter {
 SKY_REGISTER_COMPONENT(SimpleTouchController)
 
 void SimpleTouchController::declare(TypeBuilder<SimpleTouchController>& t) {
-    t.field("joystickArea", &SimpleTouchController::joystickArea);
-    t.field("touchPresent", &SimpleTouchController::touchPresent);
-    t.field("movementVector", &SimpleTouchController::movementVector);
-    t.method("BeginDrag", &SimpleTouchController::BeginDrag);
-    t.method("EndDrag", &SimpleTouchController::EndDrag);
+    SKY_FIELD(t, joystickArea);
+    SKY_FIELD(t, touchPresent);
+    SKY_FIELD(t, movementVector);
+    SKY_METHOD(t, BeginDrag);
+    SKY_METHOD(t, EndDrag);
     t.method("OnValueChanged", &SimpleTouchController::OnValueChangedFromArea);
 }
 

@@ -10,10 +10,10 @@ SKY_REGISTER_COMPONENT(AIPathMover)
 
 void AIPathMover::declare(TypeBuilder<AIPathMover>& t) {
     declare_mover(t);
-    t.field("MainRotor", &AIPathMover::MainRotor);
-    t.field("BackRotor", &AIPathMover::BackRotor);
-    t.field("rotorSpeed", &AIPathMover::rotorSpeed);
-    t.method("ResetRotation", &AIPathMover::ResetRotation);
+    SKY_FIELD(t, MainRotor);
+    SKY_FIELD(t, BackRotor);
+    SKY_FIELD(t, rotorSpeed);
+    SKY_METHOD(t, ResetRotation);
 }
 
 namespace {

@@ -13,8 +13,8 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(Attachment)
 
 void Attachment::declare(TypeBuilder<Attachment>& t) {
-    t.field("AttachedBody", &Attachment::AttachedBody);
-    t.method("RemoveObject", &Attachment::RemoveObject);
+    SKY_FIELD(t, AttachedBody);
+    SKY_METHOD(t, RemoveObject);
 }
 
 void Attachment::on_collision_enter(const Collision& collision) {

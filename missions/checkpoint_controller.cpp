@@ -8,11 +8,11 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(CheckpointController)
 
 void CheckpointController::declare(TypeBuilder<CheckpointController>& t) {
-    t.field("CheckpointsList", &CheckpointController::CheckpointsList);
-    t.field("Arrow", &CheckpointController::Arrow);
-    t.field("CurrentCheckpoint", &CheckpointController::CurrentCheckpoint);
-    t.field("CheckpointId", &CheckpointController::CheckpointId);
-    t.method("CheckpointActivated", &CheckpointController::CheckpointActivated);
+    SKY_FIELD(t, CheckpointsList);
+    SKY_FIELD(t, Arrow);
+    SKY_FIELD(t, CurrentCheckpoint);
+    SKY_FIELD(t, CheckpointId);
+    SKY_METHOD(t, CheckpointActivated);
 }
 
 void CheckpointController::start() {

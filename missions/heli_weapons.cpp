@@ -17,18 +17,18 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(HeliWeapons)
 
 void HeliWeapons::declare(TypeBuilder<HeliWeapons>& t) {
-    t.field("WeaponsPivot", &HeliWeapons::WeaponsPivot);
-    t.field("ImpactPuff", &HeliWeapons::ImpactPuff);
-    t.field("Rockets", &HeliWeapons::Rockets);
-    t.field("Bullets", &HeliWeapons::Bullets);
-    t.field("RocketReloadTime", &HeliWeapons::RocketReloadTime);
-    t.field("_curRocketReload", &HeliWeapons::_curRocketReload);
-    t.field("BulletReloadTime", &HeliWeapons::BulletReloadTime);
-    t.field("_curBulletReload", &HeliWeapons::_curBulletReload);
-    t.field("_rightRocketSide", &HeliWeapons::_rightRocketSide);
-    t.field("_heli", &HeliWeapons::_heli);
-    t.method("FireBullet", &HeliWeapons::FireBullet);
-    t.method("FireMissile", &HeliWeapons::FireMissile);
+    SKY_FIELD(t, WeaponsPivot);
+    SKY_FIELD(t, ImpactPuff);
+    SKY_FIELD(t, Rockets);
+    SKY_FIELD(t, Bullets);
+    SKY_FIELD(t, RocketReloadTime);
+    SKY_FIELD(t, _curRocketReload);
+    SKY_FIELD(t, BulletReloadTime);
+    SKY_FIELD(t, _curBulletReload);
+    SKY_FIELD(t, _rightRocketSide);
+    SKY_FIELD(t, _heli);
+    SKY_METHOD(t, FireBullet);
+    SKY_METHOD(t, FireMissile);
 }
 
 void HeliWeapons::awake() { _heli = game_object().parent(); }

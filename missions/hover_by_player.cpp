@@ -8,8 +8,8 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(HoverByPlayer)
 
 void HoverByPlayer::declare(TypeBuilder<HoverByPlayer>& t) {
-    t.field("Ahead", &HoverByPlayer::Ahead);
-    t.field("Above", &HoverByPlayer::Above);
+    SKY_FIELD(t, Ahead);
+    SKY_FIELD(t, Above);
 }
 
 // Per frame, before the late update in which the arrow turns toward its ring.

@@ -10,9 +10,9 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(LookAtTargetController)
 
 void LookAtTargetController::declare(TypeBuilder<LookAtTargetController>& t) {
-    t.field("Target", &LookAtTargetController::Target);
-    t.field("smooth", &LookAtTargetController::smooth);
-    t.field("damping", &LookAtTargetController::damping);
+    SKY_FIELD(t, Target);
+    SKY_FIELD(t, smooth);
+    SKY_FIELD(t, damping);
 }
 
 void LookAtTargetController::late_update() {

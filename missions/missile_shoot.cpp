@@ -12,8 +12,8 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(MissileShoot)
 
 void MissileShoot::declare(TypeBuilder<MissileShoot>& t) {
-    t.field("Explosion", &MissileShoot::Explosion);
-    t.method("On", &MissileShoot::On);
+    SKY_FIELD(t, Explosion);
+    SKY_METHOD(t, On);
 }
 
 void MissileShoot::start() { invoke("On", launch_delay); }

@@ -16,16 +16,16 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(MissionObjective)
 
 void MissionObjective::declare(TypeBuilder<MissionObjective>& t) {
-    t.field("EndPoint", &MissionObjective::EndPoint);
-    t.field("Route", &MissionObjective::Route);
-    t.field("AIHelicopter", &MissionObjective::AIHelicopter);
-    t.field("GateOnPathEnd", &MissionObjective::GateOnPathEnd);
-    t.field("Cargo", &MissionObjective::Cargo);
-    t.field("DropZone", &MissionObjective::DropZone);
-    t.field("DropZoneSize", &MissionObjective::DropZoneSize);
-    t.field("Fires", &MissionObjective::Fires);
-    t.field("FaceOnStart", &MissionObjective::FaceOnStart);
-    t.field("RingBurst", &MissionObjective::RingBurst);
+    SKY_FIELD(t, EndPoint);
+    SKY_FIELD(t, Route);
+    SKY_FIELD(t, AIHelicopter);
+    SKY_FIELD(t, GateOnPathEnd);
+    SKY_FIELD(t, Cargo);
+    SKY_FIELD(t, DropZone);
+    SKY_FIELD(t, DropZoneSize);
+    SKY_FIELD(t, Fires);
+    SKY_FIELD(t, FaceOnStart);
+    SKY_FIELD(t, RingBurst);
 }
 
 namespace {

@@ -32,16 +32,15 @@ std::string number_text(float v) {
 }  // namespace
 
 void RopeControllerRealistic::declare(TypeBuilder<RopeControllerRealistic>& t) {
-    using C = RopeControllerRealistic;
-    t.field("whatTheRopeIsConnectedTo", &C::whatTheRopeIsConnectedTo);
-    t.field("whatIsHangingFromTheRope", &C::whatIsHangingFromTheRope);
-    t.field("lineRenderer", &C::lineRenderer);
-    t.field("allRopeSections", &C::allRopeSections);
-    t.field("ropeSectionLength", &C::ropeSectionLength);
-    t.field("kRope", &C::kRope);
-    t.field("dRope", &C::dRope);
-    t.field("aRope", &C::aRope);
-    t.field("mRopeSection", &C::mRopeSection);
+    SKY_FIELD(t, whatTheRopeIsConnectedTo);
+    SKY_FIELD(t, whatIsHangingFromTheRope);
+    SKY_FIELD(t, lineRenderer);
+    SKY_FIELD(t, allRopeSections);
+    SKY_FIELD(t, ropeSectionLength);
+    SKY_FIELD(t, kRope);
+    SKY_FIELD(t, dRope);
+    SKY_FIELD(t, aRope);
+    SKY_FIELD(t, mRopeSection);
 }
 
 void RopeControllerRealistic::start() {

@@ -74,8 +74,8 @@ template <>
 struct StructInfo<missions::RopeControllerRealistic::RopeSection> {
     using S = missions::RopeControllerRealistic::RopeSection;
     static void declare(StructBuilder<S>& s) {
-        s.field("pos", &S::pos);
-        s.field("vel", &S::vel);
+        SKY_FIELD(s, pos);
+        SKY_FIELD(s, vel);
     }
 };
 

@@ -13,12 +13,11 @@ SKY_REGISTER_COMPONENT(RopeControllerRealisticNoSpring)
 const RopeControllerRealisticNoSpring::RopeSection RopeControllerRealisticNoSpring::RopeSection::zero{};
 
 void RopeControllerRealisticNoSpring::declare(TypeBuilder<RopeControllerRealisticNoSpring>& t) {
-    using C = RopeControllerRealisticNoSpring;
-    t.field("whatTheRopeIsConnectedTo", &C::whatTheRopeIsConnectedTo);
-    t.field("whatIsHangingFromTheRope", &C::whatIsHangingFromTheRope);
-    t.field("lineRenderer", &C::lineRenderer);
-    t.field("allRopeSections", &C::allRopeSections);
-    t.field("ropeSectionLength", &C::ropeSectionLength);
+    SKY_FIELD(t, whatTheRopeIsConnectedTo);
+    SKY_FIELD(t, whatIsHangingFromTheRope);
+    SKY_FIELD(t, lineRenderer);
+    SKY_FIELD(t, allRopeSections);
+    SKY_FIELD(t, ropeSectionLength);
 }
 
 void RopeControllerRealisticNoSpring::start() {

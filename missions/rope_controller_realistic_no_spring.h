@@ -48,8 +48,8 @@ template <>
 struct StructInfo<missions::RopeControllerRealisticNoSpring::RopeSection> {
     using S = missions::RopeControllerRealisticNoSpring::RopeSection;
     static void declare(StructBuilder<S>& s) {
-        s.field("pos", &S::pos);
-        s.field("oldPos", &S::oldPos);
+        SKY_FIELD(s, pos);
+        SKY_FIELD(s, oldPos);
     }
 };
 

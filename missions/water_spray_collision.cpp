@@ -11,8 +11,8 @@ namespace sky::missions {
 SKY_REGISTER_COMPONENT(collision)
 
 void collision::declare(TypeBuilder<collision>& t) {
-    t.field("ps", &collision::ps);
-    t.field("Rate", &collision::Rate);
+    SKY_FIELD(t, ps);
+    SKY_FIELD(t, Rate);
 }
 
 // Every new helicopter copy starts with a full strength, whatever its template says.

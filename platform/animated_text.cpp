@@ -11,9 +11,9 @@ namespace sky::platform {
 SKY_REGISTER_COMPONENT(AnimatedText)
 
 void AnimatedText::declare(TypeBuilder<AnimatedText>& t) {
-    t.field("characters_per_second", &AnimatedText::characters_per_second);
-    t.method("set_text", &AnimatedText::set_text);
-    t.method("play", &AnimatedText::play);
+    SKY_FIELD(t, characters_per_second);
+    SKY_METHOD(t, set_text);
+    SKY_METHOD(t, play);
 }
 
 namespace {

@@ -7,8 +7,8 @@ namespace sky::platform {
 SKY_REGISTER_COMPONENT(DestroyAfter)
 
 void DestroyAfter::declare(TypeBuilder<DestroyAfter>& t) {
-    t.field("seconds", &DestroyAfter::seconds);
-    t.method("expire", &DestroyAfter::expire);
+    SKY_FIELD(t, seconds);
+    SKY_METHOD(t, expire);
 }
 
 void DestroyAfter::start() { invoke("expire", seconds > 0 ? seconds : 0); }

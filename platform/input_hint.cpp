@@ -12,8 +12,8 @@ namespace sky::platform {
 SKY_REGISTER_COMPONENT(InputHint)
 
 void InputHint::declare(TypeBuilder<InputHint>& t) {
-    t.field("keys", &InputHint::keys);
-    t.field("pad", &InputHint::pad);
+    SKY_FIELD(t, keys);
+    SKY_FIELD(t, pad);
 }
 
 void InputHint::start() { apply(engine().gamepad().in_use()); }

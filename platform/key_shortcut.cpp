@@ -13,8 +13,8 @@ constexpr int key_pointer = -1000;
 SKY_REGISTER_COMPONENT(KeyShortcut)
 
 void KeyShortcut::declare(TypeBuilder<KeyShortcut>& t) {
-    t.field("key", &KeyShortcut::key);
-    t.field("button", &KeyShortcut::button);
+    SKY_FIELD(t, key);
+    SKY_FIELD(t, button);
 }
 
 Button* KeyShortcut::target() const {

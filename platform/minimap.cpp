@@ -15,21 +15,21 @@ namespace sky::platform {
 SKY_REGISTER_COMPONENT(Minimap)
 
 void Minimap::declare(TypeBuilder<Minimap>& t) {
-    t.field("target", &Minimap::target);
-    t.field("map_image", &Minimap::map_image);
-    t.field("marker", &Minimap::marker);
-    t.field("view_size", &Minimap::view_size);
-    t.field("height", &Minimap::height);
-    t.field("area_min", &Minimap::area_min);
-    t.field("area_max", &Minimap::area_max);
-    t.field("resolution", &Minimap::resolution);
-    t.field("ground_color", &Minimap::ground_color);
-    t.field("low_color", &Minimap::low_color);
-    t.field("high_color", &Minimap::high_color);
-    t.field("water_color", &Minimap::water_color);
-    t.field("tree_color", &Minimap::tree_color);
-    t.field("marker_color", &Minimap::marker_color);
-    t.method("repaint", &Minimap::repaint);
+    SKY_FIELD(t, target);
+    SKY_FIELD(t, map_image);
+    SKY_FIELD(t, marker);
+    SKY_FIELD(t, view_size);
+    SKY_FIELD(t, height);
+    SKY_FIELD(t, area_min);
+    SKY_FIELD(t, area_max);
+    SKY_FIELD(t, resolution);
+    SKY_FIELD(t, ground_color);
+    SKY_FIELD(t, low_color);
+    SKY_FIELD(t, high_color);
+    SKY_FIELD(t, water_color);
+    SKY_FIELD(t, tree_color);
+    SKY_FIELD(t, marker_color);
+    SKY_METHOD(t, repaint);
 }
 
 namespace {

@@ -9,9 +9,9 @@ namespace sky::platform {
 SKY_REGISTER_COMPONENT(ParticleBurst)
 
 void ParticleBurst::declare(TypeBuilder<ParticleBurst>& t) {
-    t.field("count", &ParticleBurst::count);
-    t.field("delay", &ParticleBurst::delay);
-    t.method("burst", &ParticleBurst::burst);
+    SKY_FIELD(t, count);
+    SKY_FIELD(t, delay);
+    SKY_METHOD(t, burst);
 }
 
 void ParticleBurst::start() {

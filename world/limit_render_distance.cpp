@@ -11,8 +11,8 @@ namespace sky::world {
 SKY_REGISTER_COMPONENT(LimitRenderDistance)
 
 void LimitRenderDistance::declare(TypeBuilder<LimitRenderDistance>& t) {
-    t.field("SelfCamera", &LimitRenderDistance::SelfCamera);
-    t.field("RenderLimitData", &LimitRenderDistance::RenderLimitData);
+    SKY_FIELD(t, SelfCamera);
+    SKY_FIELD(t, RenderLimitData);
 }
 
 void LimitRenderDistance::awake() {

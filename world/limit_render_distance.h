@@ -25,8 +25,8 @@ namespace sky {
 template <>
 struct StructInfo<world::LayerRenderLimitData> {
     static void declare(StructBuilder<world::LayerRenderLimitData>& s) {
-        s.field("LayerName", &world::LayerRenderLimitData::LayerName);
-        s.field("RenderDistance", &world::LayerRenderLimitData::RenderDistance);
+        SKY_FIELD(s, LayerName);
+        SKY_FIELD(s, RenderDistance);
     }
 };
 

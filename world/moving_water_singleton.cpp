@@ -10,20 +10,19 @@ namespace sky::world {
 SKY_REGISTER_COMPONENT(MovingWaterSingleton)
 
 void MovingWaterSingleton::declare(TypeBuilder<MovingWaterSingleton>& t) {
-    using W = MovingWaterSingleton;
-    t.field("m_sineAmplitudeXY", &W::m_sineAmplitudeXY);
-    t.field("m_sinePeriodXY", &W::m_sinePeriodXY);
-    t.field("m_sineOffsetXY", &W::m_sineOffsetXY);
-    t.field("m_useSecondSineWave", &W::m_useSecondSineWave);
-    t.field("m_sineAmplitudeXY2", &W::m_sineAmplitudeXY2);
-    t.field("m_sinePeriodXY2", &W::m_sinePeriodXY2);
-    t.field("m_sineOffsetXY2", &W::m_sineOffsetXY2);
-    t.field("m_ChangeTransparency", &W::m_ChangeTransparency);
-    t.field("m_TransparencyAmplitude", &W::m_TransparencyAmplitude);
-    t.field("m_TransparencyPeriod", &W::m_TransparencyPeriod);
-    t.field("m_TransparencyOffset", &W::m_TransparencyOffset);
-    t.field("m_SelfMaterial", &W::m_SelfMaterial);
-    t.field("cachedColor", &W::cachedColor);
+    SKY_FIELD(t, m_sineAmplitudeXY);
+    SKY_FIELD(t, m_sinePeriodXY);
+    SKY_FIELD(t, m_sineOffsetXY);
+    SKY_FIELD(t, m_useSecondSineWave);
+    SKY_FIELD(t, m_sineAmplitudeXY2);
+    SKY_FIELD(t, m_sinePeriodXY2);
+    SKY_FIELD(t, m_sineOffsetXY2);
+    SKY_FIELD(t, m_ChangeTransparency);
+    SKY_FIELD(t, m_TransparencyAmplitude);
+    SKY_FIELD(t, m_TransparencyPeriod);
+    SKY_FIELD(t, m_TransparencyOffset);
+    SKY_FIELD(t, m_SelfMaterial);
+    SKY_FIELD(t, cachedColor);
 }
 
 // The angles are taken in double: game time grows without bound, and a float product would

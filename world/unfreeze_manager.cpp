@@ -7,10 +7,10 @@ namespace sky::world {
 SKY_REGISTER_COMPONENT(UnfreezeManager)
 
 void UnfreezeManager::declare(TypeBuilder<UnfreezeManager>& t) {
-    t.field("UnfreezeRigidbodies", &UnfreezeManager::UnfreezeRigidbodies);
-    t.method("PopulateList", &UnfreezeManager::PopulateList);
-    t.method("HideAllPhysicalObjects", &UnfreezeManager::HideAllPhysicalObjects);
-    t.method("ShowAllPhysicalObjects", &UnfreezeManager::ShowAllPhysicalObjects);
+    SKY_FIELD(t, UnfreezeRigidbodies);
+    SKY_METHOD(t, PopulateList);
+    SKY_METHOD(t, HideAllPhysicalObjects);
+    SKY_METHOD(t, ShowAllPhysicalObjects);
 }
 
 void UnfreezeManager::awake() { Instance = this; }

@@ -9,16 +9,15 @@ namespace sky::world {
 SKY_REGISTER_COMPONENT(UnfreezeOnCollision)
 
 void UnfreezeOnCollision::declare(TypeBuilder<UnfreezeOnCollision>& t) {
-    using U = UnfreezeOnCollision;
-    t.field("SelfRigidbody", &U::SelfRigidbody);
-    t.field("SelfRenderer", &U::SelfRenderer);
-    t.field("SelfCollider", &U::SelfCollider);
-    t.field("SpawnPosition", &U::SpawnPosition);
-    t.field("SpawnRotation", &U::SpawnRotation);
-    t.field("HasTriggered", &U::HasTriggered);
-    t.method("ResetObj", &U::ResetObj);
-    t.method("Hide", &U::Hide);
-    t.method("Show", &U::Show);
+    SKY_FIELD(t, SelfRigidbody);
+    SKY_FIELD(t, SelfRenderer);
+    SKY_FIELD(t, SelfCollider);
+    SKY_FIELD(t, SpawnPosition);
+    SKY_FIELD(t, SpawnRotation);
+    SKY_FIELD(t, HasTriggered);
+    SKY_METHOD(t, ResetObj);
+    SKY_METHOD(t, Hide);
+    SKY_METHOD(t, Show);
 }
 
 void UnfreezeOnCollision::awake() {

@@ -14,9 +14,9 @@ public:
 
     void start() override;
     static void declare(TypeBuilder<DemoBlinker>& t) {
-        t.field("Target", &DemoBlinker::Target);
-        t.field("Interval", &DemoBlinker::Interval);
-        t.field("blinks", &DemoBlinker::blinks);
+        SKY_FIELD(t, Target);
+        SKY_FIELD(t, Interval);
+        SKY_FIELD(t, blinks);
     }
 
 private:

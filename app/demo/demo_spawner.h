@@ -16,12 +16,12 @@ public:
     void start() override;
     void Spawn();
     static void declare(TypeBuilder<DemoSpawner>& t) {
-        t.field("Template", &DemoSpawner::Template);
-        t.field("Interval", &DemoSpawner::Interval);
-        t.field("MaxCopies", &DemoSpawner::MaxCopies);
-        t.field("Radius", &DemoSpawner::Radius);
-        t.field("copies", &DemoSpawner::copies);
-        t.method("Spawn", &DemoSpawner::Spawn);
+        SKY_FIELD(t, Template);
+        SKY_FIELD(t, Interval);
+        SKY_FIELD(t, MaxCopies);
+        SKY_FIELD(t, Radius);
+        SKY_FIELD(t, copies);
+        SKY_METHOD(t, Spawn);
     }
 };
 

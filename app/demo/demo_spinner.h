@@ -12,8 +12,8 @@ public:
 
     void update() override;
     static void declare(TypeBuilder<DemoSpinner>& t) {
-        t.field("degrees_per_second", &DemoSpinner::degrees_per_second);
-        t.method("Reverse", &DemoSpinner::Reverse);
+        SKY_FIELD(t, degrees_per_second);
+        SKY_METHOD(t, Reverse);
     }
 };
 

@@ -26,7 +26,7 @@ class BenchScheduled : public Component {
 public:
     int fired = 0;
     void Tick() { ++fired; }
-    static void declare(TypeBuilder<BenchScheduled>& t) { t.method("Tick", &BenchScheduled::Tick); }
+    static void declare(TypeBuilder<BenchScheduled>& t) { SKY_METHOD(t, Tick); }
 };
 SKY_REGISTER_COMPONENT(BenchScheduled)
 

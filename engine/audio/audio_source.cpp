@@ -28,8 +28,8 @@ void AudioSource::declare(TypeBuilder<AudioSource>& t) {
     t.field("loop", &AudioSource::loop_);
     t.field("play_on_awake", &AudioSource::play_on_awake_);
     t.field("spatial", &AudioSource::spatial_);
-    t.method("play", &AudioSource::play);
-    t.method("stop", &AudioSource::stop);
+    SKY_METHOD(t, play);
+    SKY_METHOD(t, stop);
     t.method("play_one_shot", &AudioSource::play_one_shot_named);
 }
 

@@ -43,28 +43,28 @@ const std::shared_ptr<Material>& default_particle_material() {
 SKY_REGISTER_COMPONENT(ParticleSystem)
 
 void ParticleSystem::declare(TypeBuilder<ParticleSystem>& t) {
-    t.field("play_on_awake", &ParticleSystem::play_on_awake);
-    t.field("rate_over_time", &ParticleSystem::rate_over_time);
-    t.field("start_speed", &ParticleSystem::start_speed);
-    t.field("start_lifetime", &ParticleSystem::start_lifetime);
-    t.field("start_size", &ParticleSystem::start_size);
-    t.field("start_color", &ParticleSystem::start_color);
-    t.field("gravity_modifier", &ParticleSystem::gravity_modifier);
-    t.field("world_space", &ParticleSystem::world_space);
-    t.field("shape", &ParticleSystem::shape);
-    t.field("shape_angle", &ParticleSystem::shape_angle);
-    t.field("shape_radius", &ParticleSystem::shape_radius);
-    t.field("max_particles", &ParticleSystem::max_particles);
-    t.field("collision", &ParticleSystem::collision);
-    t.field("collision_kills", &ParticleSystem::collision_kills);
-    t.field("bounce", &ParticleSystem::bounce);
-    t.field("collision_mask", &ParticleSystem::collision_mask);
-    t.field("collide_with_triggers", &ParticleSystem::collide_with_triggers);
-    t.field("material", &ParticleSystem::material);
-    t.field("random_seed", &ParticleSystem::random_seed);
-    t.method("play", &ParticleSystem::play);
-    t.method("stop", &ParticleSystem::stop);
-    t.method("clear", &ParticleSystem::clear);
+    SKY_FIELD(t, play_on_awake);
+    SKY_FIELD(t, rate_over_time);
+    SKY_FIELD(t, start_speed);
+    SKY_FIELD(t, start_lifetime);
+    SKY_FIELD(t, start_size);
+    SKY_FIELD(t, start_color);
+    SKY_FIELD(t, gravity_modifier);
+    SKY_FIELD(t, world_space);
+    SKY_FIELD(t, shape);
+    SKY_FIELD(t, shape_angle);
+    SKY_FIELD(t, shape_radius);
+    SKY_FIELD(t, max_particles);
+    SKY_FIELD(t, collision);
+    SKY_FIELD(t, collision_kills);
+    SKY_FIELD(t, bounce);
+    SKY_FIELD(t, collision_mask);
+    SKY_FIELD(t, collide_with_triggers);
+    SKY_FIELD(t, material);
+    SKY_FIELD(t, random_seed);
+    SKY_METHOD(t, play);
+    SKY_METHOD(t, stop);
+    SKY_METHOD(t, clear);
     t.method("emit", &ParticleSystem::emit_method);
 }
 

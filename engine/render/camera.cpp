@@ -11,14 +11,14 @@ namespace sky {
 SKY_REGISTER_COMPONENT(Camera)
 
 void Camera::declare(TypeBuilder<Camera>& t) {
-    t.field("field_of_view", &Camera::field_of_view);
-    t.field("near_clip", &Camera::near_clip);
-    t.field("far_clip", &Camera::far_clip);
+    SKY_FIELD(t, field_of_view);
+    SKY_FIELD(t, near_clip);
+    SKY_FIELD(t, far_clip);
     t.field("layer_cull_distances", &Camera::cull_distances_);
-    t.field("culling_mask", &Camera::culling_mask);
-    t.field("depth", &Camera::depth);
-    t.field("clear_mode", &Camera::clear_mode);
-    t.field("clear_color", &Camera::clear_color);
+    SKY_FIELD(t, culling_mask);
+    SKY_FIELD(t, depth);
+    SKY_FIELD(t, clear_mode);
+    SKY_FIELD(t, clear_color);
 }
 
 float Camera::layer_cull_distance(int layer) const {

@@ -31,11 +31,11 @@ public:
     void on_enable() override;
     void on_disable() override;
     static void declare(TypeBuilder<Fog>& t) {
-        t.field("color", &Fog::color);
-        t.field("mode", &Fog::mode);
-        t.field("start", &Fog::start);
-        t.field("end", &Fog::end);
-        t.field("density", &Fog::density);
+        SKY_FIELD(t, color);
+        SKY_FIELD(t, mode);
+        SKY_FIELD(t, start);
+        SKY_FIELD(t, end);
+        SKY_FIELD(t, density);
     }
 };
 

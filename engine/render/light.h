@@ -17,9 +17,9 @@ public:
     void on_enable() override;
     void on_disable() override;
     static void declare(TypeBuilder<DirectionalLight>& t) {
-        t.field("color", &DirectionalLight::color);
-        t.field("intensity", &DirectionalLight::intensity);
-        t.field("ambient", &DirectionalLight::ambient);
+        SKY_FIELD(t, color);
+        SKY_FIELD(t, intensity);
+        SKY_FIELD(t, ambient);
     }
 };
 

@@ -14,7 +14,7 @@ public:
     Vec2 speed{0.1f, 0};
 
     void update() override;
-    static void declare(TypeBuilder<TextureScroll>& t) { t.field("speed", &TextureScroll::speed); }
+    static void declare(TypeBuilder<TextureScroll>& t) { SKY_FIELD(t, speed); }
 };
 
 }  // namespace sky

@@ -45,13 +45,13 @@ Color Button::tint() const {
 
 void Button::declare(TypeBuilder<Button>& t) {
     declare_target(t);
-    t.field("on_click", &Button::on_click);
-    t.field("on_press", &Button::on_press);
-    t.field("on_release", &Button::on_release);
-    t.field("normal_color", &Button::normal_color);
-    t.field("pressed_color", &Button::pressed_color);
-    t.field("disabled_color", &Button::disabled_color);
-    t.method("set_interactable", &Button::set_interactable);
+    SKY_FIELD(t, on_click);
+    SKY_FIELD(t, on_press);
+    SKY_FIELD(t, on_release);
+    SKY_FIELD(t, normal_color);
+    SKY_FIELD(t, pressed_color);
+    SKY_FIELD(t, disabled_color);
+    SKY_METHOD(t, set_interactable);
 }
 
 SKY_REGISTER_COMPONENT(Button)

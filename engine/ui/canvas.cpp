@@ -23,9 +23,9 @@ void Canvas::on_disable() {
 }
 
 void Canvas::declare(TypeBuilder<Canvas>& t) {
-    t.field("reference_resolution", &Canvas::reference_resolution);
-    t.field("match", &Canvas::match);
-    t.field("sort_order", &Canvas::sort_order);
+    SKY_FIELD(t, reference_resolution);
+    SKY_FIELD(t, match);
+    SKY_FIELD(t, sort_order);
 }
 
 SKY_REGISTER_COMPONENT(Canvas)

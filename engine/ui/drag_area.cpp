@@ -147,14 +147,14 @@ void DragArea::on_disable() {
 
 void DragArea::declare(TypeBuilder<DragArea>& t) {
     declare_target(t);
-    t.field("knob", &DragArea::knob);
-    t.field("horizontal", &DragArea::horizontal);
-    t.field("vertical", &DragArea::vertical);
-    t.field("travel", &DragArea::travel);
-    t.field("spring_time", &DragArea::spring_time);
-    t.field("on_begin_drag", &DragArea::on_begin_drag);
-    t.field("on_end_drag", &DragArea::on_end_drag);
-    t.field("on_value_changed", &DragArea::on_value_changed);
+    SKY_FIELD(t, knob);
+    SKY_FIELD(t, horizontal);
+    SKY_FIELD(t, vertical);
+    SKY_FIELD(t, travel);
+    SKY_FIELD(t, spring_time);
+    SKY_FIELD(t, on_begin_drag);
+    SKY_FIELD(t, on_end_drag);
+    SKY_FIELD(t, on_value_changed);
 }
 
 SKY_REGISTER_COMPONENT(DragArea)

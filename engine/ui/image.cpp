@@ -48,12 +48,12 @@ void Image::draw(UiDrawContext& ctx, const UiRect& r, Color tint) {
 }
 
 void Image::declare(TypeBuilder<Image>& t) {
-    t.field("sprite", &Image::sprite);
-    t.field("filled", &Image::filled);
+    SKY_FIELD(t, sprite);
+    SKY_FIELD(t, filled);
     t.field("fill_amount", &Image::fill_amount_);
-    t.field("fill_origin", &Image::fill_origin);
+    SKY_FIELD(t, fill_origin);
     declare_graphic(t);
-    t.method("set_fill_amount", &Image::set_fill_amount);
+    SKY_METHOD(t, set_fill_amount);
 }
 
 SKY_REGISTER_COMPONENT(Image)

@@ -28,7 +28,7 @@ void RawImage::draw(UiDrawContext& ctx, const UiRect& r, Color tint) {
 
 void RawImage::declare(TypeBuilder<RawImage>& t) {
     t.field("texture", &RawImage::texture_file);
-    t.field("uv_rect", &RawImage::uv_rect);
+    SKY_FIELD(t, uv_rect);
     declare_graphic(t);
 }
 

@@ -15,11 +15,11 @@ UiRect RectTransform::place_in(const UiRect& parent) const {
 }
 
 void RectTransform::declare(TypeBuilder<RectTransform>& t) {
-    t.field("anchor_min", &RectTransform::anchor_min);
-    t.field("anchor_max", &RectTransform::anchor_max);
-    t.field("pivot", &RectTransform::pivot);
-    t.field("anchored_position", &RectTransform::anchored_position);
-    t.field("size_delta", &RectTransform::size_delta);
+    SKY_FIELD(t, anchor_min);
+    SKY_FIELD(t, anchor_max);
+    SKY_FIELD(t, pivot);
+    SKY_FIELD(t, anchored_position);
+    SKY_FIELD(t, size_delta);
 }
 
 SKY_REGISTER_COMPONENT(RectTransform)

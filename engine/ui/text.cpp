@@ -40,13 +40,13 @@ void Text::draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) {
 }
 
 void Text::declare(TypeBuilder<Text>& t) {
-    t.field("text", &Text::text);
-    t.field("font_size", &Text::font_size);
-    t.field("alignment", &Text::alignment);
-    t.field("wrap", &Text::wrap);
-    t.field("line_spacing", &Text::line_spacing);
+    SKY_FIELD(t, text);
+    SKY_FIELD(t, font_size);
+    SKY_FIELD(t, alignment);
+    SKY_FIELD(t, wrap);
+    SKY_FIELD(t, line_spacing);
     declare_graphic(t);
-    t.method("set_text", &Text::set_text);
+    SKY_METHOD(t, set_text);
 }
 
 SKY_REGISTER_COMPONENT(Text)

@@ -29,7 +29,7 @@ struct EnumNames<content_test::ContentMood> {
 template <>
 struct StructInfo<content_test::ContentPair> {
     static void declare(StructBuilder<content_test::ContentPair>& s) {
-        s.field("a", &content_test::ContentPair::a).field("b", &content_test::ContentPair::b);
+        SKY_FIELD(s, a).field("b", &content_test::ContentPair::b);
     }
 };
 
@@ -59,12 +59,12 @@ public:
     void Toggle(bool on) { content_calls().toggled = on; }
     void awake() override { ++content_calls().awakes; }
     static void declare(TypeBuilder<ContentTarget>& t) {
-        t.field("value", &ContentTarget::value);
-        t.method("Ping", &ContentTarget::Ping);
-        t.method("SetCount", &ContentTarget::SetCount);
-        t.method("SetSpeed", &ContentTarget::SetSpeed);
-        t.method("SetName", &ContentTarget::SetName);
-        t.method("Toggle", &ContentTarget::Toggle);
+        SKY_FIELD(t, value);
+        SKY_METHOD(t, Ping);
+        SKY_METHOD(t, SetCount);
+        SKY_METHOD(t, SetSpeed);
+        SKY_METHOD(t, SetName);
+        SKY_METHOD(t, Toggle);
     }
 };
 
@@ -74,7 +74,7 @@ class ContentOtherTarget : public Component {
 public:
     int pings = 0;
     void Ping() { ++pings; }
-    static void declare(TypeBuilder<ContentOtherTarget>& t) { t.method("Ping", &ContentOtherTarget::Ping); }
+    static void declare(TypeBuilder<ContentOtherTarget>& t) { SKY_METHOD(t, Ping); }
 };
 
 class ContentProbe : public Component {
@@ -98,22 +98,22 @@ public:
     Binding click;
     void awake() override { ++content_calls().awakes; }
     static void declare(TypeBuilder<ContentProbe>& t) {
-        t.field("flag", &ContentProbe::flag);
-        t.field("count", &ContentProbe::count);
-        t.field("speed", &ContentProbe::speed);
-        t.field("label", &ContentProbe::label);
-        t.field("v2", &ContentProbe::v2);
-        t.field("v3", &ContentProbe::v3);
-        t.field("v4", &ContentProbe::v4);
-        t.field("tint", &ContentProbe::tint);
-        t.field("turn", &ContentProbe::turn);
-        t.field("mood", &ContentProbe::mood);
-        t.field("object", &ContentProbe::object);
-        t.field("target", &ContentProbe::target);
-        t.field("numbers", &ContentProbe::numbers);
-        t.field("objects", &ContentProbe::objects);
-        t.field("pair", &ContentProbe::pair);
-        t.field("click", &ContentProbe::click);
+        SKY_FIELD(t, flag);
+        SKY_FIELD(t, count);
+        SKY_FIELD(t, speed);
+        SKY_FIELD(t, label);
+        SKY_FIELD(t, v2);
+        SKY_FIELD(t, v3);
+        SKY_FIELD(t, v4);
+        SKY_FIELD(t, tint);
+        SKY_FIELD(t, turn);
+        SKY_FIELD(t, mood);
+        SKY_FIELD(t, object);
+        SKY_FIELD(t, target);
+        SKY_FIELD(t, numbers);
+        SKY_FIELD(t, objects);
+        SKY_FIELD(t, pair);
+        SKY_FIELD(t, click);
     }
 };
 

@@ -12,7 +12,7 @@ class ShellProbeManager : public Component {
 public:
     int calls = 0;
     void Rotate() { ++calls; }
-    static void declare(TypeBuilder<ShellProbeManager>& t) { t.method("Rotate", &ShellProbeManager::Rotate); }
+    static void declare(TypeBuilder<ShellProbeManager>& t) { SKY_METHOD(t, Rotate); }
 };
 SKY_REGISTER_COMPONENT(ShellProbeManager)
 

@@ -16,7 +16,7 @@ class EndCounter : public Component {
 public:
     int calls = 0;
     void Ended() { ++calls; }
-    static void declare(TypeBuilder<EndCounter>& t) { t.method("Ended", &EndCounter::Ended); }
+    static void declare(TypeBuilder<EndCounter>& t) { SKY_METHOD(t, Ended); }
 };
 SKY_REGISTER_COMPONENT(EndCounter)
 

@@ -26,8 +26,8 @@ namespace sky {
 template <>
 struct StructInfo<clone_test::CloneStats> {
     static void declare(StructBuilder<clone_test::CloneStats>& b) {
-        b.field("level", &clone_test::CloneStats::level);
-        b.field("weight", &clone_test::CloneStats::weight);
+        SKY_FIELD(b, level);
+        SKY_FIELD(b, weight);
     }
 };
 template <>
@@ -42,7 +42,7 @@ class CloneBuddy : public Component {
     SKY_COMPONENT(CloneBuddy)
 public:
     int value = 0;
-    static void declare(TypeBuilder<CloneBuddy>& t) { t.field("value", &CloneBuddy::value); }
+    static void declare(TypeBuilder<CloneBuddy>& t) { SKY_FIELD(t, value); }
 };
 SKY_REGISTER_COMPONENT(CloneBuddy)
 
@@ -83,24 +83,24 @@ public:
     void on_destroy() override { ++engine_calls; }
 
     static void declare(TypeBuilder<CloneProbe>& t) {
-        t.field("count", &CloneProbe::count);
-        t.field("speed", &CloneProbe::speed);
-        t.field("flag", &CloneProbe::flag);
-        t.field("label", &CloneProbe::label);
-        t.field("offset", &CloneProbe::offset);
-        t.field("tint", &CloneProbe::tint);
-        t.field("turn", &CloneProbe::turn);
-        t.field("mood", &CloneProbe::mood);
-        t.field("steps", &CloneProbe::steps);
-        t.field("names", &CloneProbe::names);
-        t.field("stats", &CloneProbe::stats);
-        t.field("history", &CloneProbe::history);
-        t.field("target", &CloneProbe::target);
-        t.field("partner", &CloneProbe::partner);
-        t.field("any", &CloneProbe::any);
-        t.field("targets", &CloneProbe::targets);
-        t.field("binding", &CloneProbe::binding);
-        t.method("Poke", &CloneProbe::Poke);
+        SKY_FIELD(t, count);
+        SKY_FIELD(t, speed);
+        SKY_FIELD(t, flag);
+        SKY_FIELD(t, label);
+        SKY_FIELD(t, offset);
+        SKY_FIELD(t, tint);
+        SKY_FIELD(t, turn);
+        SKY_FIELD(t, mood);
+        SKY_FIELD(t, steps);
+        SKY_FIELD(t, names);
+        SKY_FIELD(t, stats);
+        SKY_FIELD(t, history);
+        SKY_FIELD(t, target);
+        SKY_FIELD(t, partner);
+        SKY_FIELD(t, any);
+        SKY_FIELD(t, targets);
+        SKY_FIELD(t, binding);
+        SKY_METHOD(t, Poke);
     }
 };
 SKY_REGISTER_COMPONENT(CloneProbe)

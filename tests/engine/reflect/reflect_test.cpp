@@ -19,8 +19,8 @@ public:
     Ref<ReflectWaypoint> next;
     std::vector<Ref<ReflectWaypoint>> branches;
     static void declare(TypeBuilder<ReflectWaypoint>& t) {
-        t.field("next", &ReflectWaypoint::next);
-        t.field("branches", &ReflectWaypoint::branches);
+        SKY_FIELD(t, next);
+        SKY_FIELD(t, branches);
     }
 };
 SKY_REGISTER_COMPONENT(ReflectWaypoint)
@@ -39,8 +39,8 @@ public:
     Ref<ReflectHangar> hangar;
     static void declare(TypeBuilder<ReflectPad>& t);
 };
-void ReflectHangar::declare(TypeBuilder<ReflectHangar>& t) { t.field("pad", &ReflectHangar::pad); }
-void ReflectPad::declare(TypeBuilder<ReflectPad>& t) { t.field("hangar", &ReflectPad::hangar); }
+void ReflectHangar::declare(TypeBuilder<ReflectHangar>& t) { SKY_FIELD(t, pad); }
+void ReflectPad::declare(TypeBuilder<ReflectPad>& t) { SKY_FIELD(t, hangar); }
 SKY_REGISTER_COMPONENT(ReflectHangar)
 SKY_REGISTER_COMPONENT_AS(ReflectPad, "reflect_pad")
 
@@ -52,9 +52,9 @@ public:
     void SetText(const std::string& v) { last = "string " + v; }
     void Reset() { last = "none"; }
     static void declare(TypeBuilder<ReflectTarget>& t) {
-        t.method("Set", &ReflectTarget::Set);
+        SKY_METHOD(t, Set);
         t.method("Set", &ReflectTarget::SetText);
-        t.method("Reset", &ReflectTarget::Reset);
+        SKY_METHOD(t, Reset);
     }
 };
 SKY_REGISTER_COMPONENT(ReflectTarget)

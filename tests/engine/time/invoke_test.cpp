@@ -29,9 +29,9 @@ public:
     }
 
     static void declare(TypeBuilder<InvokeProbe>& t) {
-        t.method("Ping", &InvokeProbe::Ping);
-        t.method("Pong", &InvokeProbe::Pong);
-        t.method("Take", &InvokeProbe::Take);
+        SKY_METHOD(t, Ping);
+        SKY_METHOD(t, Pong);
+        SKY_METHOD(t, Take);
     }
 
 private:

@@ -276,9 +276,9 @@ public:
     void Pick(int n) { log->push_back("pick " + std::to_string(n)); }
     void Steer() { log->push_back("steer"); }
     static void declare(TypeBuilder<BindingProbe>& t) {
-        t.method("Hold", &BindingProbe::Hold);
-        t.method("Pick", &BindingProbe::Pick);
-        t.method("Steer", &BindingProbe::Steer);
+        SKY_METHOD(t, Hold);
+        SKY_METHOD(t, Pick);
+        SKY_METHOD(t, Steer);
     }
 };
 CallLog* BindingProbe::log = nullptr;
