@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/content/content_fixture.h"
+#include "tests/engine/content/content_fixture.h"
 
 namespace sky::content_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/reflect/type_info.h"
-#include "tests/content/content_fixture.h"
+#include "tests/engine/content/content_fixture.h"
 
 namespace sky::content_test {
 namespace {

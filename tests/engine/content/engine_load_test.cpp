@@ -3,7 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "tests/content/content_fixture.h"
+#include "tests/engine/content/content_fixture.h"
 
 namespace sky::content_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/content/content_library.h"
 #include "engine/engine.h"
-#include "tests/content/content_components.h"
+#include "tests/engine/content/content_components.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::content_test {

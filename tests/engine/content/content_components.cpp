@@ -1,4 +1,4 @@
-#include "tests/content/content_components.h"
+#include "tests/engine/content/content_components.h"
 
 namespace sky::content_test {
 
