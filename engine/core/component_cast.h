@@ -21,8 +21,9 @@ T* component_cast(Component* c) {
             std::ptrdiff_t offset;
         };
         constexpr unsigned kept = 16;
-        thread_local Answer answers[kept];
-        thread_local unsigned count = 0, next = 0;
+        // Initial-exec: the engine's libraries are linked, not opened later, so no lookup call.
+        [[gnu::tls_model("initial-exec")]] thread_local Answer answers[kept];
+        [[gnu::tls_model("initial-exec")]] thread_local unsigned count = 0, next = 0;
         // typeid is the class the object is now (a base while it is being made or taken down),
         // which is also what dynamic_cast answers for.
         const std::type_info* type = &typeid(*c);
