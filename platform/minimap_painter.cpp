@@ -276,23 +276,103 @@ void paint_arrow(Texture& t, float heading_degrees, Color color) {
         return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
     };
     auto in_arrow = [&](Vec2 q) { return in_tri(tip, left, notch, q) || in_tri(tip, notch, right, q); };
+    constexpr float shrink = 0.85f;  // the outline is the arrow grown by 1 / shrink about the centre
+
+    // Where a texel's four samples all fall on one side of every edge, its centre decides for
+    // them, so most texels take one test instead of four. A triangle's edges as unit-length
+    // functions of the point, positive inside; `scale` maps the point towards the centre first.
+    struct Tri {
+        Vec2 n[3];
+        float k[3];
+    };
+    auto make_tri = [&](Vec2 a, Vec2 b, Vec2 cc, float scale) {
+        Tri tri{};
+        const Vec2 v[3] = {a, b, cc};
+        const float winding = edge(a, b, cc) >= 0 ? 1.0f : -1.0f;
+        for (int i = 0; i < 3; ++i) {
+            Vec2 e0 = v[i], e1 = v[(i + 1) % 3];
+            // edge(e0, e1, q) = (e1-e0).x (q-e0).y - (e1-e0).y (q-e0).x, with q = c + (x - c) scale
+            Vec2 n(-(e1.y - e0.y), e1.x - e0.x);
+            float len = std::max(glm::length(n), 1e-6f);
+            n *= winding / len;
+            tri.n[i] = n * scale;
+            tri.k[i] = glm::dot(n, c * (1 - scale) - e0);
+        }
+        return tri;
+    };
+    const Tri tris[4] = {make_tri(tip, left, notch, 1), make_tri(tip, notch, right, 1),
+                         make_tri(tip, left, notch, shrink), make_tri(tip, notch, right, shrink)};
+    // Samples lie within 0.36 texels of the centre (a little more for the grown shape's
+    // edges, which the scale brings closer); a margin keeps rounding on the safe side.
+    constexpr float margin = 0.38f;
+    enum Side { Out, In, Mixed };
+    auto side = [&](const Tri& tri, Vec2 q) {
+        Side s = In;
+        for (int i = 0; i < 3; ++i) {
+            float e = glm::dot(tri.n[i], q) + tri.k[i];
+            if (e < -margin) return Out;
+            if (e <= margin) s = Mixed;
+        }
+        return s;
+    };
+    // 0 when both triangles miss every sample, 4 when one holds them all, -1 when unsure.
+    auto settled = [&](const Tri& a, const Tri& b, Vec2 q) {
+        Side sa = side(a, q), sb = side(b, q);
+        if (sa == In || sb == In) return 4;
+        if (sa == Out && sb == Out) return 0;
+        return -1;
+    };
+
+    // The few pixel values there are (0–4 samples inside, 0–4 near), made once.
     const Color outline{0.1f, 0.1f, 0.1f, 1};
-    for (int y = 0; y < t.height(); ++y) {
-        for (int x = 0; x < t.width(); ++x) {
-            // Four samples a texel smooth the edges; a slightly grown arrow behind gives the outline.
-            int inside = 0, near = 0;
-            for (int s = 0; s < 4; ++s) {
-                Vec2 q(x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1));
-                inside += in_arrow(q);
-                near += in_arrow(c + (q - c) * 0.85f);
-            }
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    std::uint8_t value[5][5][4];
+    for (int inside = 0; inside <= 4; ++inside)
+        for (int near = 0; near <= 4; ++near) {
             Color px{0, 0, 0, 0};
             if (near) px = {outline.r, outline.g, outline.b, near / 4.0f};
             if (inside) {
                 px = mix(px, color, inside / 4.0f);
                 px.a = std::max(px.a, inside / 4.0f);
             }
-            put(t, x, y, px);
+            value[inside][near][0] = byte(px.r);
+            value[inside][near][1] = byte(px.g);
+            value[inside][near][2] = byte(px.b);
+            value[inside][near][3] = byte(px.a);
+        }
+
+    // Texels outside the grown arrow's box are clear.
+    auto& pixels = t.edit_pixels();
+    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    Vec2 lo = c, hi = c;
+    for (Vec2 v : {tip, left, right, notch}) {
+        lo = glm::min(lo, c + (v - c) / shrink);
+        hi = glm::max(hi, c + (v - c) / shrink);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1), x1 = std::min(t.width(), static_cast<int>(std::ceil(hi.x)) + 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1), y1 = std::min(t.height(), static_cast<int>(std::ceil(hi.y)) + 1);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            // Four samples a texel smooth the edges; a slightly grown arrow behind gives the outline.
+            const Vec2 centre(x + 0.5f, y + 0.5f);
+            int near = settled(tris[2], tris[3], centre);
+            int inside = near == 0 ? 0 : settled(tris[0], tris[1], centre);
+            if (near < 0 || inside < 0) {
+                int in = 0, nr = 0;
+                for (int s = 0; s < 4; ++s) {
+                    Vec2 q(x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1));
+                    in += in_arrow(q);
+                    nr += in_arrow(c + (q - c) * shrink);
+                }
+                if (inside < 0) inside = in;
+                if (near < 0) near = nr;
+            }
+            const std::uint8_t* v = value[inside][near];
+            std::size_t i = (static_cast<std::size_t>(y) * t.width() + x) * 4;
+            pixels[i] = v[0];
+            pixels[i + 1] = v[1];
+            pixels[i + 2] = v[2];
+            pixels[i + 3] = v[3];
         }
     }
     t.changed();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -63,14 +64,14 @@ public:
     template <class T>
     T* get_component() const {
         for (const auto& c : components_)
-            if (auto t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending_) return t;
+            if (auto t = component_cast<T>(c.get()); t && !c->destroy_pending_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending_) out.push_back(t);
+            if (auto t = component_cast<T>(c.get()); t && !c->destroy_pending_) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/content_library.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
@@ -65,12 +66,12 @@ void UiSystem::lay_out_object(GameObject& o, Canvas& canvas, const UiRect& paren
     PointerTarget* own_target = nullptr;
     for (const auto& comp : o.components()) {
         Component* c = comp.get();
-        if (auto* r = dynamic_cast<RectTransform*>(c)) rt = r;
-        else if (auto* g = dynamic_cast<Graphic*>(c)) {
+        if (auto* r = component_cast<RectTransform>(c)) rt = r;
+        else if (auto* g = component_cast<Graphic>(c)) {
             if (!e.graphic && g->enabled()) e.graphic = g;
-        } else if (auto* t = dynamic_cast<PointerTarget*>(c)) {
+        } else if (auto* t = component_cast<PointerTarget>(c)) {
             if (t->enabled()) own_target = t;
-        } else if (auto* inner = dynamic_cast<Canvas*>(c); inner && inner != &canvas && !inner->enabled()) {
+        } else if (auto* inner = component_cast<Canvas>(c); inner && inner != &canvas && !inner->enabled()) {
             return;  // a switched-off canvas hides what it holds
         }
     }

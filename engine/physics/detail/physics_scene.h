@@ -147,6 +147,7 @@ private:
     void unpark_near(const btVector3& lo, const btVector3& hi);
     void unpark_near_moving(BodyProxy& b, float dt);
 
+    void tidy_fixed_tree();
     // Contacts and callbacks.
     void scan_contacts();
     void drop_ignored(btPersistentManifold& m);
@@ -176,6 +177,7 @@ private:
     std::int64_t step_ = 0;
     float dt_ = 0.02f;
     int resting_count_ = 0;
+    int fixed_settled_ = 0;  // fixed leaves in the broadphase when its tree was last balanced
     std::uint32_t next_serial_ = 1;
 
     std::vector<std::unique_ptr<BodyProxy>> bodies_;

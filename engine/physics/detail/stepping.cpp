@@ -32,9 +32,24 @@ void PhysicsScene::step(float dt) {
     // Exactly one internal Bullet step per fixed step, of exactly dt: no sub-stepping and no
     // interpolation of its own, so results depend only on the sequence of steps.
     world_->stepSimulation(dt, 0, dt);
+    tidy_fixed_tree();
     post_step();
     scan_contacts();
     deliver_events();
+}
+
+void PhysicsScene::tidy_fixed_tree() {
+    // Objects that stay still move into the broadphase's tree of fixed leaves, which Bullet then
+    // re-balances a percent of its leaves per step for a hundred steps. When a whole scene's worth
+    // joins at once (a load), do those same passes now instead of through its first hundred
+    // steps; one sleeper joining keeps Bullet's gradual way.
+    constexpr int many = 256;
+    const int leaves = broadphase_->m_sets[1].m_leaves;
+    if (broadphase_->m_fixedleft > 0 && leaves - fixed_settled_ >= many) {
+        broadphase_->m_sets[1].optimizeIncremental(broadphase_->m_fixedleft);
+        broadphase_->m_fixedleft = 0;
+    }
+    if (broadphase_->m_fixedleft == 0 || leaves < fixed_settled_) fixed_settled_ = leaves;
 }
 
 void PhysicsScene::watch(BodyProxy& b) {
