@@ -8,6 +8,14 @@
 
 #include "engine/core/component.h"
 
+// Initial-exec on the desktop, where the engine's libraries are linked, not opened later: no
+// lookup call. On Android the game is a library the system opens late, which refuses that model.
+#if defined(__ANDROID__)
+#define SKY_COMPONENT_CAST_TLS
+#else
+#define SKY_COMPONENT_CAST_TLS [[gnu::tls_model("initial-exec")]]
+#endif
+
 namespace sky {
 
 template <class T>
@@ -21,9 +29,8 @@ T* component_cast(Component* c) {
             std::ptrdiff_t offset;
         };
         constexpr unsigned kept = 16;
-        // Initial-exec: the engine's libraries are linked, not opened later, so no lookup call.
-        [[gnu::tls_model("initial-exec")]] thread_local Answer answers[kept];
-        [[gnu::tls_model("initial-exec")]] thread_local unsigned count = 0, next = 0;
+        SKY_COMPONENT_CAST_TLS thread_local Answer answers[kept];
+        SKY_COMPONENT_CAST_TLS thread_local unsigned count = 0, next = 0;
         // typeid is the class the object is now (a base while it is being made or taken down),
         // which is also what dynamic_cast answers for.
         const std::type_info* type = &typeid(*c);
