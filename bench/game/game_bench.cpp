@@ -21,6 +21,7 @@
 #include "app/script_player.h"
 #include "app/state_report.h"
 #include "bench/support/alloc_counter.inc"
+#include "bench/support/scratch_folder.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -69,7 +70,7 @@ std::string mission_run(int k) {
 
 // The game set up as the app sets it up, headless or drawing offscreen, running a script.
 struct Game {
-    std::filesystem::path root;
+    ScratchFolder root{"game"};
     std::shared_ptr<Window> window;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<app::StateReport> report;
@@ -84,9 +85,6 @@ struct Game {
 
     Game(bool draw, const std::string& script) {
         Log::set_console(false);
-        static int count = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("skyhaul-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
         auto assets = app::find_assets();
         if (!assets) {
             error = "no assets folder";
@@ -98,7 +96,7 @@ struct Game {
             window = Window::open(wc, error);
             if (!window) return;
         }
-        EngineConfig config{.data_root = root, .asset_root = *assets, .write_log_file = false};
+        EngineConfig config{.data_root = root.path, .asset_root = *assets, .write_log_file = false};
         engine = std::make_unique<Engine>(config);
         engine->pointers().window_size = Vec2(1280, 720);
         if (window) window->attach(*engine);
@@ -135,8 +133,6 @@ struct Game {
         player.reset();
         engine.reset();
         window.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     bool ready(benchmark::State& state) {
         if (engine) return true;

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "bench/support/alloc_counter.inc"
+#include "bench/support/scratch_folder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -26,10 +26,10 @@ namespace {
 constexpr double step_seconds = 0.02;  // a frame of exactly one fixed step
 
 void BM_FreeFlightStep(benchmark::State& state) {
-    const auto root = std::filesystem::temp_directory_path() / ("skyhaul-bench-heli-" + std::to_string(::getpid()));
+    ScratchFolder root("heli");
     Log::set_console(false);
     {
-        Engine engine(EngineConfig{.data_root = root, .write_log_file = false});
+        Engine engine(EngineConfig{.data_root = root.path, .write_log_file = false});
         GameObject& ground = engine.create_object("Ground");
         ground.set_tag("Ground");
         ground.transform().set_position({0, -1, 0});
@@ -71,8 +71,6 @@ void BM_FreeFlightStep(benchmark::State& state) {
         state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);
         if (ch.last_commands().size() != 3) state.SkipWithError("the held keys did not reach the array");
     }
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_FreeFlightStep)->Unit(benchmark::kMicrosecond);
 
@@ -84,10 +82,10 @@ void BM_FreeFlightStepGameScene(benchmark::State& state) {
         state.SkipWithError("no game scene");
         return;
     }
-    const auto root = std::filesystem::temp_directory_path() / ("skyhaul-bench-heli-game-" + std::to_string(::getpid()));
+    ScratchFolder root("heli-game");
     Log::set_console(false);
     {
-        Engine engine(EngineConfig{.data_root = root, .asset_root = assets, .write_log_file = false});
+        Engine engine(EngineConfig{.data_root = root.path, .asset_root = assets, .write_log_file = false});
         if (!engine.load_scene_now(assets / "scenes/game.json")) {
             state.SkipWithError("the game scene did not load");
             return;
@@ -126,7 +124,6 @@ void BM_FreeFlightStepGameScene(benchmark::State& state) {
         state.counters["height"] = ch->helicopterController->transform().position().y;
         if (!ch->helicopterController->EnableControls) state.SkipWithError("the controls went off");
     }
-    std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_FreeFlightStepGameScene)->Unit(benchmark::kMicrosecond);
 

@@ -3,7 +3,6 @@
 // heap allocations per steady frame.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "app/asset_paths.h"
 #include "bench/support/alloc_counter.inc"
+#include "bench/support/scratch_folder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -34,23 +34,20 @@ constexpr double frame_seconds = 1.0 / 60.0;
 
 // An engine set up as the app sets it up, drawing offscreen (or nothing, when headless).
 struct BenchEngine {
-    std::filesystem::path root;
+    ScratchFolder root{"render"};
     std::shared_ptr<Window> window;
     std::unique_ptr<Engine> engine;
     std::string error;
 
     explicit BenchEngine(bool draw) {
         Log::set_console(false);
-        static int count = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("skyhaul-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
         if (draw) {
             WindowConfig config;
             config.offscreen = true;
             window = Window::open(config, error);
             if (!window) return;
         }
-        EngineConfig config{.data_root = root, .write_log_file = false};
+        EngineConfig config{.data_root = root.path, .write_log_file = false};
         if (auto assets = app::find_assets()) config.asset_root = *assets;
         engine = std::make_unique<Engine>(config);
         if (window) window->attach(*engine);
@@ -60,12 +57,6 @@ struct BenchEngine {
         ParticleWorld::install(*engine);
         RenderSystem& rs = RenderSystem::install(*engine);
         if (window && !rs.use_gl(window, error)) engine.reset();
-    }
-    ~BenchEngine() {
-        engine.reset();
-        window.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     bool ready(benchmark::State& state) {
         if (engine) return true;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/support/alloc_counter.inc"
+#include "bench/support/scratch_folder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -85,20 +86,18 @@ std::filesystem::path game_scene() {
 }
 
 struct City {
-    std::filesystem::path root;
+    ScratchFolder root{"world"};
     std::unique_ptr<Engine> engine;
     int props = 0;
     bool real = false;
 
-    City(bool with_props, View view, int serial) {
-        root = std::filesystem::temp_directory_path() /
-               ("skyhaul-bench-world-" + std::to_string(::getpid()) + "-" + std::to_string(serial));
+    City(bool with_props, View view) {
         std::filesystem::path game = game_scene();
         real = !game.empty();
         std::filesystem::path asset_root = real ? game.parent_path().parent_path() : assets;
         Log::set_console(false);
         engine = std::make_unique<Engine>(
-            EngineConfig{.data_root = root, .asset_root = asset_root, .write_log_file = false});
+            EngineConfig{.data_root = root.path, .asset_root = asset_root, .write_log_file = false});
         RenderSystem::install(*engine);
         physics_world(*engine);
 
@@ -108,11 +107,11 @@ struct City {
         for (auto& o : fragment)
             if (with_props || o["name"] != "Props") scene["objects"].push_back(o);
         scene["layers"]["8"] = "SmallProps";
-        std::filesystem::create_directories(root);
-        std::ofstream(root / "scene.json") << scene.dump();
+        std::filesystem::create_directories(root.path);
+        std::ofstream(root.path / "scene.json") << scene.dump();
         {
             LogCapture log;
-            if (!engine->load_scene_now(root / "scene.json"))
+            if (!engine->load_scene_now(root.path / "scene.json"))
                 throw std::runtime_error("the scene did not load: " + (log.lines().empty() ? "" : log.lines().back().text));
         }
 
@@ -154,11 +153,6 @@ struct City {
             eye.transform().set_euler_angles({-90, 0, 0});
         }
         frames(100);  // settled; sleepers parked
-    }
-    ~City() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     // A ground slab, four buildings with a roof on each of the 100 blocks, and a helicopter
     // circling over them.
@@ -206,7 +200,7 @@ using Seconds = std::chrono::duration<double>;
 // The two cities step in turn, so drift in the machine's speed falls on both alike.
 template <class Step>
 void compare(benchmark::State& state, View view, Step step, const char* what) {
-    City without(false, view, 0), with(true, view, 1);
+    City without(false, view), with(true, view);
     Seconds t_without{0}, t_with{0};
     for (auto _ : state) {
         auto a = std::chrono::steady_clock::now();
@@ -249,10 +243,10 @@ BENCHMARK(BM_PropsFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicr
 
 // The water's frame work: a surface's update allocates nothing.
 void BM_WaterUpdate(benchmark::State& state) {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("skyhaul-bench-water-" + std::to_string(::getpid()));
+    ScratchFolder root("water");
     Log::set_console(false);
     {
-        Engine engine(EngineConfig{.data_root = root, .asset_root = assets, .write_log_file = false});
+        Engine engine(EngineConfig{.data_root = root.path, .asset_root = assets, .write_log_file = false});
         world::MovingWaterSingleton::playing = true;
         std::vector<world::MovingWaterSingleton*> surfaces;
         for (int i = 0; i < 100; ++i) {
@@ -270,8 +264,6 @@ void BM_WaterUpdate(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations() * 100);
         benchmark::DoNotOptimize(MaterialLibrary::of(engine).find("materials/water_surface.json")->main_texture_offset());
     }
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_WaterUpdate);
 
