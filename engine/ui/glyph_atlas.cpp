@@ -1,6 +1,7 @@
 #include "engine/ui/glyph_atlas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -79,9 +80,23 @@ const FontFace* ui_font(const std::filesystem::path& asset_root) {
     return face.get();
 }
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::create(const FontFace& face, int pixel_size) {
+namespace {
+// U+0020 to U+007E.
+constexpr auto printable = [] {
+    std::array<char32_t, 0x7F - 0x20> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char32_t>(0x20 + i);
+    return out;
+}();
+}  // namespace
+
+const std::u32string_view GlyphAtlas::printable_ascii{printable.data(), printable.size()};
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::create(const FontFace& face, int pixel_size, std::u32string_view up_front) {
     if (pixel_size < 1) return nullptr;
-    return std::unique_ptr<GlyphAtlas>(new GlyphAtlas(face, pixel_size));
+    std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas(face, pixel_size));
+    atlas->glyphs_.reserve(up_front.size() + 32);
+    for (char32_t c : up_front) atlas->glyph(static_cast<std::uint32_t>(c));
+    return atlas;
 }
 
 GlyphAtlas::GlyphAtlas(const FontFace& face, int pixel_size) : face_(face), pixel_size_(pixel_size) {
@@ -95,10 +110,16 @@ GlyphAtlas::GlyphAtlas(const FontFace& face, int pixel_size) : face_(face), pixe
 GlyphAtlas::~GlyphAtlas() = default;
 
 const Glyph& GlyphAtlas::glyph(std::uint32_t codepoint) {
+    if (codepoint < std::size(ascii_) && ascii_[codepoint]) return *ascii_[codepoint];
     auto it = glyphs_.find(codepoint);
     if (it != glyphs_.end()) return it->second;
+    return add(codepoint);
+}
+
+Glyph& GlyphAtlas::add(std::uint32_t codepoint) {
     Glyph& g = glyphs_[codepoint];
     place(g, codepoint);
+    if (codepoint < std::size(ascii_)) ascii_[codepoint] = &g;  // map nodes never move
     return g;
 }
 
@@ -134,7 +155,8 @@ void GlyphAtlas::place(Glyph& g, std::uint32_t codepoint) {
     }
     Texture& page = *pages_.back();
     int px = shelf_x_ + padding, py = shelf_y_ + padding;
-    std::vector<unsigned char> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::vector<unsigned char>& coverage = coverage_;
+    coverage.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     stbtt_MakeGlyphBitmap(info, coverage.data(), w, h, w, scale_, scale_, index);
     auto& pixels = page.edit_pixels();
     for (int y = 0; y < h; ++y)

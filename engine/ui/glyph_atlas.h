@@ -1,11 +1,13 @@
 #pragma once
-// Glyphs of the UI font (DejaVu Sans) rasterised at one pixel size into atlas textures, on
-// first use of each character. Glyphs never move once placed, so laid-out text stays valid;
-// a full page starts a new one.
+// Glyphs of the UI font (DejaVu Sans) rasterised at one pixel size into atlas textures: the
+// printable ASCII characters when the atlas is made (so HUD texts that change every step never
+// rasterise or allocate), any other character on its first use. Glyphs never move once placed,
+// so laid-out text stays valid; a full page starts a new one.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,8 +30,13 @@ class FontFace;
 
 class GlyphAtlas {
 public:
-    // Null when the face has no usable data.
-    static std::unique_ptr<GlyphAtlas> create(const FontFace& face, int pixel_size);
+    // The characters placed when an atlas is made, unless told otherwise.
+    static const std::u32string_view printable_ascii;
+
+    // Null when the face has no usable data. The characters of up_front are placed at once, in
+    // their order; the rest when first asked for.
+    static std::unique_ptr<GlyphAtlas> create(const FontFace& face, int pixel_size,
+                                              std::u32string_view up_front = printable_ascii);
     ~GlyphAtlas();
 
     int pixel_size() const { return pixel_size_; }
@@ -42,6 +49,7 @@ public:
 private:
     GlyphAtlas(const FontFace& face, int pixel_size);
     void place(Glyph& g, std::uint32_t codepoint);
+    Glyph& add(std::uint32_t codepoint);
 
     const FontFace& face_;
     int pixel_size_;
@@ -49,6 +57,8 @@ private:
     float ascent_ = 0;
     float line_height_ = 0;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    const Glyph* ascii_[128] = {};  // the ASCII glyphs placed so far, looked up without hashing
+    std::vector<unsigned char> coverage_;  // one glyph's bitmap while it is placed
     std::vector<std::shared_ptr<Texture>> pages_;
     int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
 };

@@ -110,7 +110,13 @@ GlyphAtlas* UiSystem::glyphs(int pixel_size) {
     auto it = glyphs_.find(pixel_size);
     if (it != glyphs_.end()) return it->second.get();
     const FontFace* face = ui_font(engine_.content().asset_root());
-    auto atlas = face ? GlyphAtlas::create(*face, pixel_size) : nullptr;
+    // Type up to HUD sizes gets the printable ASCII placed with its atlas (about one page);
+    // bigger type (titles) places each glyph on first use instead of filling pages with
+    // characters it never shows.
+    constexpr int up_front_to = 64;
+    auto atlas = face ? GlyphAtlas::create(*face, pixel_size,
+                                           pixel_size <= up_front_to ? GlyphAtlas::printable_ascii : std::u32string_view())
+                      : nullptr;
     GlyphAtlas* out = atlas.get();
     glyphs_[pixel_size] = std::move(atlas);
     return out;

@@ -1,6 +1,8 @@
 // Text: UTF-8 decoding that survives any bytes, glyphs drawn at whole pixels from an atlas at
 // their on-screen size (sharp at every window size), wrapping and alignment.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,63 @@ TEST(Utf8, DecodesValidTextAndReplacesMalformedBytes) {
         std::vector<std::uint32_t> again;
         for (std::size_t at = 0; at < clean.size();) again.push_back(next_code_point(clean, at));
         EXPECT_EQ(again, c.expected) << "re-encoded " << c.bytes;
+    }
+}
+
+// Glyphs placed when the atlas is made sit elsewhere on its pages than glyphs placed as texts
+// first ask for them; what a text lays out and draws must not tell the two apart.
+using GlyphAtlasUpFront = UiFixture;
+
+TEST_F(GlyphAtlasUpFront, LaysOutAndDrawsTextExactlyAsPlacingOnFirstUse) {
+    const FontFace* face = ui_font(engine.content().asset_root());
+    ASSERT_NE(face, nullptr) << "DejaVu Sans is needed (fonts-dejavu-core)";
+    struct Case {
+        int pixels;
+        std::string text;
+        TextBox box;
+    };
+    const Case cases[] = {
+        {14, "Altitude 123 m", {{300, 40}}},
+        {20, "Distance: 4.5 km ÄÉ€ {~}", {{400, 40}, TextAlignment::MiddleCenter}},
+        {31, "Fires left 3 of 5, water 87 % wrapping onto more lines", {{160, 400}, TextAlignment::UpperRight}},
+        {64, "The quick brown fox\njumps over the lazy dog \xF0\x9F\x9A\x81 0123456789", {{900, 300}, TextAlignment::LowerLeft, false, 1.3f}},
+        {150, "Wide type fills pages: @#$%&WMQ", {{2000, 400}}},  // several pages either way
+    };
+    // A glyph's ink as it stands on its page.
+    auto ink = [](const PlacedGlyph& g) {
+        const Texture& page = *g.page;
+        std::vector<std::uint8_t> out;
+        int x0 = static_cast<int>(std::lround(g.uv_min.x * static_cast<float>(page.width())));
+        int y0 = static_cast<int>(std::lround(g.uv_min.y * static_cast<float>(page.height())));
+        int x1 = static_cast<int>(std::lround(g.uv_max.x * static_cast<float>(page.width())));
+        int y1 = static_cast<int>(std::lround(g.uv_max.y * static_cast<float>(page.height())));
+        // One texel of border each side: a neighbour bleeding into it would show.
+        for (int y = y0 - 1; y <= y1; ++y)
+            for (int x = x0 - 1; x <= x1; ++x) {
+                bool inside = x >= 0 && y >= 0 && x < page.width() && y < page.height();
+                out.push_back(inside ? page.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width()) +
+                                                      static_cast<std::size_t>(x)) * 4 + 3]
+                                     : 0);
+            }
+        return out;
+    };
+    for (const auto& c : cases) {
+        auto on_use = GlyphAtlas::create(*face, c.pixels, {});
+        auto up_front = GlyphAtlas::create(*face, c.pixels, GlyphAtlas::printable_ascii);
+        ASSERT_TRUE(on_use && up_front);
+        EXPECT_EQ(on_use->page_count(), 0u) << "nothing placed before it is asked for";
+        EXPECT_GE(up_front->page_count(), 1u);
+        std::vector<std::uint32_t> scratch;
+        std::vector<PlacedGlyph> a, b;
+        lay_out_text(c.text, *on_use, c.box, scratch, a);
+        lay_out_text(c.text, *up_front, c.box, scratch, b);
+        ASSERT_EQ(a.size(), b.size()) << c.text;
+        ASSERT_FALSE(a.empty());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].min, b[i].min) << c.text << " glyph " << i;
+            EXPECT_EQ(a[i].max, b[i].max) << c.text << " glyph " << i;
+            EXPECT_EQ(ink(a[i]), ink(b[i])) << c.text << " glyph " << i;
+        }
     }
 }
 
