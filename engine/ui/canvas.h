@@ -23,6 +23,10 @@ public:
     void on_disable() override;
 
     static void declare(TypeBuilder<Canvas>& t);
+
+private:
+    friend class UiSystem;
+    bool prepared_ = false;  // its graphics have loaded what they draw
 };
 
 }  // namespace sky

@@ -23,6 +23,10 @@ public:
 
     // Adds its quads for its rect in window pixels; tint multiplies color (a button's state).
     virtual void draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) = 0;
+    // Loads what its first drawing would (its texture), so that showing it later, a HUD
+    // element in the middle of play, costs no file read and no allocation. Run for every
+    // graphic under a canvas, shown or not, when the canvas is first laid out.
+    virtual void prepare(UiSystem&) {}
 
 protected:
     template <class T>

@@ -24,13 +24,16 @@ void fill_quad(Vec2& min, Vec2& max, Vec2& uv_min, Vec2& uv_max, float fill, Fil
     }
 }
 
+void Image::prepare(UiSystem& ui) {
+    if (texture_ || sprite.empty() || loaded_sprite_ == sprite) return;
+    sprite_texture_ = ui.texture(sprite);
+    loaded_sprite_ = sprite;
+}
+
 void Image::draw(UiDrawContext& ctx, const UiRect& r, Color tint) {
     const Texture* tex = texture_.get();
     if (!tex && !sprite.empty()) {
-        if (loaded_sprite_ != sprite) {
-            sprite_texture_ = ctx.ui.texture(sprite);
-            loaded_sprite_ = sprite;
-        }
+        prepare(ctx.ui);
         tex = sprite_texture_.get();
     }
     OverlayQuad q;

@@ -33,6 +33,7 @@ public:
     const Texture* texture() const { return texture_.get(); }
 
     void draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) override;
+    void prepare(UiSystem& ui) override;
     static void declare(TypeBuilder<Image>& t);
 
 private:

@@ -10,11 +10,14 @@ namespace sky {
 
 const Texture* RawImage::texture() const { return texture_ ? texture_.get() : file_texture_.get(); }
 
+void RawImage::prepare(UiSystem& ui) {
+    if (texture_ || loaded_file_ == texture_file) return;
+    file_texture_ = texture_file.empty() ? nullptr : ui.texture(texture_file);
+    loaded_file_ = texture_file;
+}
+
 void RawImage::draw(UiDrawContext& ctx, const UiRect& r, Color tint) {
-    if (!texture_ && loaded_file_ != texture_file) {
-        file_texture_ = texture_file.empty() ? nullptr : ctx.ui.texture(texture_file);
-        loaded_file_ = texture_file;
-    }
+    prepare(ctx.ui);
     OverlayQuad q;
     q.min = Vec2(std::round(r.min.x), std::round(r.min.y));
     q.max = Vec2(std::round(r.max.x), std::round(r.max.y));

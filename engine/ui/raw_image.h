@@ -22,6 +22,7 @@ public:
     const Texture* texture() const;
 
     void draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) override;
+    void prepare(UiSystem& ui) override;
     static void declare(TypeBuilder<RawImage>& t);
 
 private:

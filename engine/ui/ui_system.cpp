@@ -50,10 +50,20 @@ void UiSystem::layout() {
     for (std::size_t i = 1; i < ordered_.size(); ++i)
         for (std::size_t j = i; j > 0 && ordered_[j - 1]->sort_order > ordered_[j]->sort_order; --j) std::swap(ordered_[j - 1], ordered_[j]);
     for (Canvas* c : ordered_) {
+        if (!c->prepared_) {
+            c->prepared_ = true;
+            prepare_graphics(c->game_object());
+        }
         float scale = c->scale_for(window);
         UiRect full{{0, 0}, window / scale};
         lay_out_object(c->game_object(), *c, full, scale, nullptr);
     }
+}
+
+void UiSystem::prepare_graphics(GameObject& o) {
+    for (const auto& comp : o.components())
+        if (auto* g = component_cast<Graphic>(comp.get())) g->prepare(*this);
+    for (std::size_t i = 0; i < o.child_count(); ++i) prepare_graphics(*o.child(i));
 }
 
 void UiSystem::lay_out_object(GameObject& o, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler) {

@@ -56,6 +56,8 @@ public:
 
 private:
     void lay_out_object(GameObject& object, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler);
+    // Every graphic at or under the object, shown or not, loads what it draws.
+    void prepare_graphics(GameObject& object);
 
     Engine& engine_;
     std::vector<Canvas*> canvases_;  // enabled canvases, in the order they were shown
