@@ -18,6 +18,9 @@ constexpr int samples_per_segment = 24;
 }
 
 void PathMover::start() {
+    // Room for the path now, while its mission is set up, so setting off later allocates nothing.
+    points_.reserve(waypoints.size());
+    table_.reserve(waypoints.size() * samples_per_segment + 1);
     if (play_on_start) start_moving();
 }
 
