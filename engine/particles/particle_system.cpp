@@ -176,6 +176,7 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* physics) {
     if (!world_space) g = glm::inverse(rotation) * g;
     Mat4 to_world = trs_matrix(origin, rotation, Vec3(1));
     bool sweep = collision && physics;
+    if (sweep) gather_sweeps(g, dt, to_world, *physics);
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -195,19 +196,37 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* physics) {
     }
 }
 
+namespace {
+// Bullet's convex ray test misses surfaces when the ray starts within about a centimetre of
+// them, so each sweep starts a little behind the particle, and a bounce leaves it farther off
+// the surface than that.
+constexpr float lead_in = 0.05f;
+constexpr float bounce_gap = 0.06f;
+}  // namespace
+
+void ParticleSystem::gather_sweeps(const Vec3& g, float dt, const Mat4& to_world, PhysicsWorld& physics) {
+    if (particles_.empty()) return;
+    // Where each particle moves this step, as simulate moves it; the box around every sweep,
+    // its lead-in included, with room for rounding.
+    auto world = [&](const Vec3& p) { return world_space ? p : Vec3(to_world * Vec4(p, 1.0f)); };
+    Vec3 lo = world(particles_.front().position), hi = lo;
+    for (const Particle& p : particles_) {
+        Vec3 a = world(p.position), b = world(p.position + (p.velocity + g * dt) * dt);
+        lo = glm::min(lo, glm::min(a, b));
+        hi = glm::max(hi, glm::max(a, b));
+    }
+    Vec3 room(lead_in + 0.05f);
+    physics.gather_ray_region(lo - room, hi + room, sweeps_);
+}
+
 void ParticleSystem::collide(Particle& p, const Mat4& to_world, bool& dies, PhysicsWorld& physics) {
-    // Bullet's convex ray test misses surfaces when the ray starts within about a centimetre
-    // of them, so each sweep starts a little behind the particle, and a bounce leaves it farther
-    // off the surface than that.
-    constexpr float lead_in = 0.05f;
-    constexpr float bounce_gap = 0.06f;
     Vec3 a = world_space ? p.previous : Vec3(to_world * Vec4(p.previous, 1.0f));
     Vec3 b = world_space ? p.position : Vec3(to_world * Vec4(p.position, 1.0f));
     Vec3 d = b - a;
     float len = glm::length(d);
     if (!(len > 1e-6f)) return;
     Vec3 dir = d / len;
-    auto hit = physics.raycast(a - dir * lead_in, dir, len + lead_in, static_cast<std::uint32_t>(collision_mask),
+    auto hit = physics.raycast(sweeps_, a - dir * lead_in, dir, len + lead_in, static_cast<std::uint32_t>(collision_mask),
                                collide_with_triggers);
     if (!hit || !hit->collider) return;
     GameObject* other = &hit->collider->game_object();

@@ -20,6 +20,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/ref.h"
+#include "engine/physics/ray_region.h"
 #include "engine/reflect/type_builder.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -105,12 +106,15 @@ public:
 private:
     void emit_one(const Vec3& origin, const Quat& rotation);
     void collide(Particle& p, const Mat4& to_world, bool& dies, PhysicsWorld& physics);
+    // Gathers what this step's sweeps can hit, once for all of them.
+    void gather_sweeps(const Vec3& g, float dt, const Mat4& to_world, PhysicsWorld& physics);
     float random01();
     Vec3 random_unit();
     void emit_method(int count) { emit(count); }
 
     std::vector<Particle> particles_;
     std::vector<Ref<GameObject>> hits_;
+    RayRegion sweeps_;
     double emit_carry_ = 0;
     std::uint64_t rng_ = 0;
     bool playing_ = false;

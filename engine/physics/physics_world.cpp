@@ -40,6 +40,15 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     return scene_->raycast(origin, direction, max_distance, layer_mask, hit_triggers);
 }
 
+void PhysicsWorld::gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& region) {
+    scene_->gather_ray_region(lo, hi, region);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const RayRegion& region, const Vec3& origin, const Vec3& direction,
+                                                float max_distance, std::uint32_t layer_mask, bool hit_triggers) {
+    return scene_->raycast(origin, direction, max_distance, layer_mask, hit_triggers, &region);
+}
+
 std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask,
                                                     bool hit_triggers) {
     return scene_->overlap_sphere(center, radius, layer_mask, hit_triggers);

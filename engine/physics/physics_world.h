@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/engine.h"
 #include "engine/physics/layer_collision_matrix.h"
+#include "engine/physics/ray_region.h"
 
 namespace sky {
 
@@ -65,6 +66,12 @@ public:
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float max_distance = unlimited,
                                       std::uint32_t layer_mask = Layers::default_raycast_mask,
                                       bool hit_triggers = true);
+    // Many short casts inside the box lo..hi at one moment (a particle system's sweeps in a
+    // step): gather the colliders there into region first, then cast through it. The answers
+    // are raycast's own; a ray outside the box, or a world changed since, takes the full cast.
+    void gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& region);
+    std::optional<RaycastHit> raycast(const RayRegion& region, const Vec3& origin, const Vec3& direction,
+                                      float max_distance, std::uint32_t layer_mask, bool hit_triggers);
     // Every collider touching or inside the sphere, each once.
     std::vector<Collider*> overlap_sphere(const Vec3& center, float radius,
                                           std::uint32_t layer_mask = Layers::default_raycast_mask,

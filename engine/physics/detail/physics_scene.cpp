@@ -72,7 +72,7 @@ constexpr float sleep_angular_threshold = 0.1f;  // rad/s
 PhysicsScene::PhysicsScene() : gravity_(PhysicsWorld::default_gravity) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<RegionBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -83,7 +83,7 @@ PhysicsScene::PhysicsScene() : gravity_(PhysicsWorld::default_gravity) {
     filter_ = std::make_unique<PairFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 
-    resting_broadphase_ = std::make_unique<btDbvtBroadphase>();
+    resting_broadphase_ = std::make_unique<RegionBroadphase>();
     no_pairs_ = std::make_unique<NoPairs>();
     resting_broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(no_pairs_.get());
     resting_world_ = std::make_unique<btCollisionWorld>(dispatcher_.get(), resting_broadphase_.get(), config_.get());

@@ -26,6 +26,7 @@
 #include "engine/physics/detail/contact_tracker.h"
 #include "engine/physics/detail/mass_properties.h"
 #include "engine/physics/detail/proxies.h"
+#include "engine/physics/detail/region_broadphase.h"
 #include "engine/physics/detail/stepped_world.h"
 #include "engine/physics/layer_collision_matrix.h"
 #include "engine/physics/physics_world.h"
@@ -87,7 +88,8 @@ public:
     bool colliders_meet(const ColliderProxy& a, const ColliderProxy& b) const;
 
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float max_distance,
-                                      std::uint32_t layer_mask, bool hit_triggers);
+                                      std::uint32_t layer_mask, bool hit_triggers, const RayRegion* region = nullptr);
+    void gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& region);
     std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask,
                                           bool hit_triggers);
 
@@ -160,10 +162,10 @@ private:
     // Bullet.
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<RegionBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<SteppedWorld> world_;
-    std::unique_ptr<btDbvtBroadphase> resting_broadphase_;
+    std::unique_ptr<RegionBroadphase> resting_broadphase_;
     std::unique_ptr<btCollisionWorld> resting_world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btOverlapFilterCallback> no_pairs_;

@@ -102,8 +102,30 @@ private:
 
 }  // namespace
 
+void PhysicsScene::gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& region) {
+    flush();
+    region.lo_ = lo;
+    region.hi_ = hi;
+    region.main_.clear();
+    region.resting_.clear();
+    // Bullet's box test on a ray is exact only to rounding: the leaves are gathered from a
+    // slightly bigger box, so none a ray inside lo..hi can reach is left out.
+    float extent = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
+    Vec3 margin(0.01f + 1e-5f * extent);
+    bool ordered = glm::all(glm::lessThanEqual(lo, hi)) && finite(lo) && finite(hi);
+    if (ordered) {
+        broadphase_->gather(to_bt(lo - margin), to_bt(hi + margin), region.main_);
+        resting_broadphase_->gather(to_bt(lo - margin), to_bt(hi + margin), region.resting_);
+    }
+    region.main_revision_ = broadphase_->revision();
+    region.resting_revision_ = resting_broadphase_->revision();
+    // Past a few dozen candidates Bullet's own walk costs no more.
+    constexpr std::size_t worth = 48;
+    region.usable_ = ordered && region.main_.size() + region.resting_.size() <= worth;
+}
+
 std::optional<RaycastHit> PhysicsScene::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
-                                                std::uint32_t layer_mask, bool hit_triggers) {
+                                                std::uint32_t layer_mask, bool hit_triggers, const RayRegion* region) {
     if (!finite(origin) || !finite(direction) || glm::length(direction) < 1e-12f) {
         Log::error("raycast refused: origin " + text(origin) + " and direction " + text(direction) +
                    " must be finite, with a direction that is not zero");
@@ -139,8 +161,21 @@ std::optional<RaycastHit> PhysicsScene::raycast(const Vec3& origin, const Vec3& 
     Vec3 start = origin + dir * t_in;
     btVector3 from = to_bt(start), to = to_bt(start + dir * length);
     NearestHit cb(*this, layer_mask, hit_triggers);
+    Vec3 stop = start + dir * length;
+    bool through_region = region && region->usable_ && region->main_revision_ == broadphase_->revision() &&
+                          region->resting_revision_ == resting_broadphase_->revision() &&
+                          glm::all(glm::greaterThanEqual(glm::min(start, stop), region->lo_)) &&
+                          glm::all(glm::lessThanEqual(glm::max(start, stop), region->hi_));
+    if (through_region) {
+        broadphase_->use_leaves(&region->main_);
+        resting_broadphase_->use_leaves(&region->resting_);
+    }
     world_->rayTest(from, to, cb);
     if (resting_count_ > 0) resting_world_->rayTest(from, to, cb);
+    if (through_region) {
+        broadphase_->use_leaves(nullptr);
+        resting_broadphase_->use_leaves(nullptr);
+    }
     if (!cb.hit) return std::nullopt;
     RaycastHit hit;
     hit.distance = t_in + cb.m_closestHitFraction * length;

@@ -47,6 +47,7 @@ void PhysicsScene::tidy_fixed_tree() {
     const int leaves = broadphase_->m_sets[1].m_leaves;
     if (broadphase_->m_fixedleft > 0 && leaves - fixed_settled_ >= many) {
         broadphase_->m_sets[1].optimizeIncremental(broadphase_->m_fixedleft);
+        broadphase_->changed();
         broadphase_->m_fixedleft = 0;
     }
     if (broadphase_->m_fixedleft == 0 || leaves < fixed_settled_) fixed_settled_ = leaves;

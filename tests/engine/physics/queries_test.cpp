@@ -1,6 +1,7 @@
 // Ray casts and sphere overlaps.
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "engine/core/layers.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -120,6 +121,66 @@ TEST_F(Queries, ShapeChangesAndDisabledCollidersShowInQueries) {
     EXPECT_FALSE(world().raycast(Vec3(0), Vec3(0, 0, 1)));
     box->set_enabled(true);
     EXPECT_TRUE(world().raycast(Vec3(0), Vec3(0, 0, 1)));
+}
+
+// Casting through a gathered region must answer exactly what the full cast answers, ties
+// between coincident surfaces included, and fall back to it whenever the region cannot answer.
+TEST_F(Queries, CastsThroughARegionAnswerExactlyWhatTheFullCastAnswers) {
+    ground();
+    // Coincident tops and faces (ties), a sleeper in the resting world, a trigger, bodies.
+    static_box("SlabA", Vec3(2, 0.5f, 2), Vec3(4, 1, 4));
+    static_box("SlabB", Vec3(2, 0.5f, 2), Vec3(4, 1, 4));
+    static_box("Pillar", Vec3(-3, 2, 1), Vec3(1, 4, 1));
+    trigger_box("Zone", Vec3(0, 3, -2), Vec3(3, 3, 3));
+    Rigidbody& prop = body_box("Prop", Vec3(4, 1.5f, -3), Vec3(1));
+    prop.set_constraints(RigidbodyConstraints::FreezeAll);
+    prop.sleep();
+    body_sphere("Ball", Vec3(-1, 6, 3), 0.7f, 1, false);
+    for (int i = 0; i < 30; ++i) static_box("Far" + std::to_string(i), Vec3(200 + 3 * i, 1, 200), Vec3(2));
+    steps(5);
+    ASSERT_TRUE(prop.is_sleeping());
+
+    std::uint64_t state = 12345;
+    auto rnd = [&](float lo, float hi) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * static_cast<float>(state >> 40) / static_cast<float>(1ull << 24);
+    };
+    RayRegion region;
+    const Vec3 lo(-6, -1, -6), hi(6, 8, 6);
+    auto same = [&](const char* what, int i, const Vec3& o, const Vec3& d, float len, std::uint32_t mask, bool triggers) {
+        auto full = world().raycast(o, d, len, mask, triggers);
+        auto through = world().raycast(region, o, d, len, mask, triggers);
+        ASSERT_EQ(full.has_value(), through.has_value()) << what << " ray " << i;
+        if (!full) return;
+        EXPECT_EQ(full->collider, through->collider) << what << " ray " << i;
+        EXPECT_EQ(full->distance, through->distance) << what << " ray " << i;
+        EXPECT_EQ(full->point, through->point) << what << " ray " << i;
+        EXPECT_EQ(full->normal, through->normal) << what << " ray " << i;
+    };
+    int hits = 0;
+    for (int round = 0; round < 3; ++round) {
+        world().gather_ray_region(lo, hi, region);
+        ASSERT_TRUE(region.usable()) << "the far boxes are left out";
+        for (int i = 0; i < 400; ++i) {
+            // Short sweeps inside the box, some along an axis (Bullet's infinite inverse), some
+            // starting on a surface; every fourth reaching out of the box (the full cast).
+            Vec3 o(rnd(-5.5f, 5.5f), rnd(-0.5f, 7.5f), rnd(-5.5f, 5.5f));
+            if (i % 7 == 0) o.y = 1;
+            Vec3 d = i % 5 == 0 ? Vec3(0, -1, 0) : glm::normalize(Vec3(rnd(-1, 1), rnd(-1, 1), rnd(-1, 1)));
+            float len = i % 4 == 0 ? 50.0f : rnd(0.05f, 3);
+            std::uint32_t mask = i % 3 == 0 ? ~0u : Layers::default_raycast_mask;
+            same("steady", i, o, d, len, mask, i % 2 == 0);
+            if (world().raycast(o, d, len)) ++hits;
+        }
+        // The world changing after the gathering: answers stay the full cast's.
+        prop.game_object().transform().set_position(Vec3(rnd(-4, 4), 1.5f, rnd(-4, 4)));
+        for (int i = 0; i < 50; ++i) {
+            Vec3 o(rnd(-5, 5), 4, rnd(-5, 5));
+            same("stale", i, o, Vec3(0, -1, 0), 4, ~0u, true);
+        }
+        steps(1);
+    }
+    EXPECT_GT(hits, 300) << "the rays meet surfaces";
 }
 
 TEST_F(Queries, SphereOverlapReturnsEachTouchingColliderOnce) {
