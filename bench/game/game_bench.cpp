@@ -140,9 +140,13 @@ struct Game {
         return false;
     }
     double time() const { return static_cast<double>(frame) * frame_seconds; }
+    // Whether the next step runs a script command.
+    bool command_due() const {
+        return next_command < command_times.size() && command_times[next_command] <= time() + 1e-9;
+    }
     bool step() {
         ran_command = false;
-        while (next_command < command_times.size() && command_times[next_command] <= time() + 1e-9) {
+        while (command_due()) {
             ++next_command;
             ran_command = true;
         }
@@ -174,7 +178,7 @@ struct Game {
 struct AllocationTally {
     std::int64_t frames = 0, steps = 0, steady_allocs = 0, frames_allocating = 0;
     std::int64_t copy_frames = 0, copy_allocs = 0, input_frames = 0, input_allocs = 0;
-    void frame(Engine& engine, const std::function<void()>& run, const bool& input) {
+    void frame(Engine& engine, const std::function<void()>& run, bool input) {
         std::uint64_t copies = engine.copies_made(), steps_before = engine.time().fixed_step_count();
         std::size_t before = allocation_count();
         trace_allocations(!input);
@@ -213,7 +217,7 @@ double timed_frames(benchmark::State& state, Game& g, AllocationTally& tally) {
     double seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        tally.frame(*g.engine, [&] { g.step(); }, g.ran_command);
+        tally.frame(*g.engine, [&] { g.step(); }, g.command_due());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return seconds / static_cast<double>(tally.frames) * 1e6;
