@@ -19,6 +19,11 @@ class RayRegion {
 public:
     // Whether the latest gathering found few enough colliders to be worth casting through.
     bool usable() const { return usable_; }
+    // Room for this many colliders in each world, so gatherings up to it allocate nothing.
+    void reserve(std::size_t colliders) {
+        main_.reserve(colliders);
+        resting_.reserve(colliders);
+    }
 
 private:
     friend class physics_detail::PhysicsScene;
@@ -27,6 +32,8 @@ private:
     // the storage is kept from one gathering to the next.
     std::vector<const void*> main_, resting_;
     std::uint64_t main_revision_ = 0, resting_revision_ = 0;
+    Vec3 world_lo_{0.0f}, world_hi_{0.0f};  // both worlds' broadphase bounds at the gathering
+    bool world_any_ = false;
     bool usable_ = false;
 };
 

@@ -44,6 +44,13 @@ bool clip_to_box(const Vec3& origin, const Vec3& dir, const Vec3& lo, const Vec3
     return t_out >= t_in;
 }
 
+// Room around a box for the rounding in Bullet's ray-box test: a leaf that box misses by this
+// much is one no ray inside the box can reach.
+Vec3 rounding_margin(const Vec3& lo, const Vec3& hi) {
+    float extent = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
+    return Vec3(0.01f + 1e-5f * extent);
+}
+
 class NearestHit : public btCollisionWorld::RayResultCallback {
 public:
     NearestHit(const PhysicsScene& scene, std::uint32_t mask, bool triggers)
@@ -102,6 +109,48 @@ private:
 
 }  // namespace
 
+bool PhysicsScene::world_bounds(btVector3& lo, btVector3& hi) const {
+    lo = hi = btVector3(0, 0, 0);
+    bool any = world_->object_count() > 0 || resting_world_->getNumCollisionObjects() > 0;
+    if (!any) return false;
+    broadphase_->getBroadphaseAabb(lo, hi);
+    if (resting_world_->getNumCollisionObjects() > 0) {
+        btVector3 rlo, rhi;
+        resting_broadphase_->getBroadphaseAabb(rlo, rhi);
+        if (world_->object_count() > 0) {
+            lo.setMin(rlo);
+            hi.setMax(rhi);
+        } else {
+            lo = rlo;
+            hi = rhi;
+        }
+    }
+    return true;
+}
+
+bool PhysicsScene::near_region_leaf(const RayRegion& region, const Vec3& origin, const Vec3& reach) const {
+    // The whole ray, end to end (the clipping in raycast can only shorten it), grown by the
+    // rounding of that clipped ray and then by Bullet's.
+    btVector3 lo, hi;
+    float extent = 0;
+    for (int i = 0; i < 3; ++i) {
+        float a = origin[i], b = origin[i] + reach[i];
+        lo[i] = std::min(a, b);
+        hi[i] = std::max(a, b);
+        extent = std::max({extent, std::fabs(lo[i]), std::fabs(hi[i])});
+    }
+    const float margin = 0.01f + 1e-5f * extent;
+    for (int i = 0; i < 3; ++i) {
+        lo[i] -= 0.1f * margin;
+        hi[i] += 0.1f * margin;
+        if (!(lo[i] >= region.lo_[i] && hi[i] <= region.hi_[i])) return true;  // not the region's to answer
+        lo[i] -= margin;
+        hi[i] += margin;
+    }
+    return RegionBroadphase::touches_any(region.main_, lo, hi) ||
+           (resting_count_ > 0 && RegionBroadphase::touches_any(region.resting_, lo, hi));
+}
+
 void PhysicsScene::gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& region) {
     flush();
     region.lo_ = lo;
@@ -110,8 +159,11 @@ void PhysicsScene::gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& 
     region.resting_.clear();
     // Bullet's box test on a ray is exact only to rounding: the leaves are gathered from a
     // slightly bigger box, so none a ray inside lo..hi can reach is left out.
-    float extent = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
-    Vec3 margin(0.01f + 1e-5f * extent);
+    Vec3 margin = rounding_margin(lo, hi);
+    btVector3 world_lo, world_hi;
+    region.world_any_ = world_bounds(world_lo, world_hi);
+    region.world_lo_ = to_vec3(world_lo);
+    region.world_hi_ = to_vec3(world_hi);
     bool ordered = glm::all(glm::lessThanEqual(lo, hi)) && finite(lo) && finite(hi);
     if (ordered) {
         broadphase_->gather(to_bt(lo - margin), to_bt(hi + margin), region.main_);
@@ -126,7 +178,8 @@ void PhysicsScene::gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& 
 
 std::optional<RaycastHit> PhysicsScene::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                                 std::uint32_t layer_mask, bool hit_triggers, const RayRegion* region) {
-    if (!finite(origin) || !finite(direction) || glm::length(direction) < 1e-12f) {
+    const float direction_length = glm::length(direction);
+    if (!finite(origin) || !finite(direction) || direction_length < 1e-12f) {
         Log::error("raycast refused: origin " + text(origin) + " and direction " + text(direction) +
                    " must be finite, with a direction that is not zero");
         return std::nullopt;
@@ -136,20 +189,19 @@ std::optional<RaycastHit> PhysicsScene::raycast(const Vec3& origin, const Vec3& 
         return std::nullopt;
     }
     flush();
+    // A region gathered since the last change already knows the world's bounds.
+    const bool current = region && region->usable_ && region->main_revision_ == broadphase_->revision() &&
+                         region->resting_revision_ == resting_broadphase_->revision();
+    if (current && std::isfinite(max_distance) && !near_region_leaf(*region, origin, direction * (max_distance / direction_length)))
+        return std::nullopt;
     Vec3 dir = glm::normalize(direction);
-    btVector3 lo(0, 0, 0), hi(0, 0, 0), rlo, rhi;
-    bool any = world_->object_count() > 0 || resting_world_->getNumCollisionObjects() > 0;
-    if (!any) return std::nullopt;
-    broadphase_->getBroadphaseAabb(lo, hi);
-    if (resting_world_->getNumCollisionObjects() > 0) {
-        resting_broadphase_->getBroadphaseAabb(rlo, rhi);
-        if (world_->object_count() > 0) {
-            lo.setMin(rlo);
-            hi.setMax(rhi);
-        } else {
-            lo = rlo;
-            hi = rhi;
-        }
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    if (current) {
+        if (!region->world_any_) return std::nullopt;
+        lo = to_bt(region->world_lo_);
+        hi = to_bt(region->world_hi_);
+    } else if (!world_bounds(lo, hi)) {
+        return std::nullopt;
     }
     // The part of the ray outside the world's bounds can hit nothing; leaving it out keeps
     // Bullet's hit fraction precise for rays that start far away or never end.
@@ -162,10 +214,9 @@ std::optional<RaycastHit> PhysicsScene::raycast(const Vec3& origin, const Vec3& 
     btVector3 from = to_bt(start), to = to_bt(start + dir * length);
     NearestHit cb(*this, layer_mask, hit_triggers);
     Vec3 stop = start + dir * length;
-    bool through_region = region && region->usable_ && region->main_revision_ == broadphase_->revision() &&
-                          region->resting_revision_ == resting_broadphase_->revision() &&
-                          glm::all(glm::greaterThanEqual(glm::min(start, stop), region->lo_)) &&
-                          glm::all(glm::lessThanEqual(glm::max(start, stop), region->hi_));
+    Vec3 ray_lo = glm::min(start, stop), ray_hi = glm::max(start, stop);
+    bool through_region = current && glm::all(glm::greaterThanEqual(ray_lo, region->lo_)) &&
+                          glm::all(glm::lessThanEqual(ray_hi, region->hi_));
     if (through_region) {
         broadphase_->use_leaves(&region->main_);
         resting_broadphase_->use_leaves(&region->resting_);
