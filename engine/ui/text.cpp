@@ -8,6 +8,13 @@
 
 namespace sky {
 
+void Text::prepare(UiSystem&) {
+    std::size_t room = std::max(text.size(), text_layout_room);
+    laid_text_.reserve(room);
+    scratch_.reserve(room);
+    glyphs_.reserve(room);
+}
+
 void Text::draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) {
     if (text.empty()) return;
     float wanted = static_cast<float>(font_size) * ctx.pixels_per_unit;

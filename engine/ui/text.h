@@ -24,6 +24,8 @@ public:
 
     void set_text(std::string value) { text = std::move(value); }
     void draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) override;
+    // Makes room for its layout, so a HUD text first shown in play allocates nothing.
+    void prepare(UiSystem& ui) override;
 
     static void declare(TypeBuilder<Text>& t);
 

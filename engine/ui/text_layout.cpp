@@ -125,7 +125,7 @@ void lay_out_text(std::string_view text, GlyphAtlas& glyphs, const TextBox& box,
     out.clear();
     cps.clear();
     // Room for a HUD line's worth up front: a text that grows by a digit does not reallocate.
-    constexpr std::size_t room = 64;
+    constexpr std::size_t room = text_layout_room;
     if (cps.capacity() < room) cps.reserve(room);
     if (out.capacity() < room) out.reserve(room);
     for (std::size_t at = 0; at < text.size();) {

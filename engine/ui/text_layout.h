@@ -45,6 +45,9 @@ std::uint32_t next_code_point(std::string_view text, std::size_t& at);
 // The text with every malformed sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
 
+// Glyphs a HUD line holds: what text layout storage is made room for up front.
+constexpr std::size_t text_layout_room = 64;
+
 // Replaces out with the glyph quads; codepoints is scratch space kept by the caller.
 void lay_out_text(std::string_view text, GlyphAtlas& glyphs, const TextBox& box, std::vector<std::uint32_t>& codepoints,
                   std::vector<PlacedGlyph>& out);

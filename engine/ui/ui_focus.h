@@ -24,7 +24,11 @@ class UiSystem;
 
 class UiFocus : public EngineSystem {
 public:
-    UiFocus(Engine& engine, UiSystem& ui) : engine_(engine), ui_(ui) {}
+    UiFocus(Engine& engine, UiSystem& ui) : engine_(engine), ui_(ui) {
+        // Room for the screens' banners, so a panel first shown in play allocates nothing here.
+        skip_.reserve(8);
+        never_first_.reserve(8);
+    }
 
     void skip_under(GameObject& root);
     // A button that can take the focus but never gets it first when a screen comes up (a banner
