@@ -20,6 +20,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     content_ = std::make_unique<ContentLibrary>(*this, config_.asset_root);
     scene_ = std::make_unique<Scene>(*this);
     routines_.set_clock([this] { return clock_.frame_time(); }, [this] { return clock_.frame_count(); });
+    // Room for a busy frame's destroys (a missile and what it hit), grown by none in play.
+    for (auto* list : {&pending_object_destroys_, &destroying_objects_}) list->reserve(64);
+    for (auto* list : {&pending_component_destroys_, &destroying_components_}) list->reserve(64);
 }
 
 Engine::~Engine() {
@@ -163,14 +166,15 @@ void Engine::destroy_immediate(GameObject& object) {
 void Engine::flush_destroys() {
     // Destroy calls may ask for more destroys; those happen in this same pass.
     while (!pending_component_destroys_.empty() || !pending_object_destroys_.empty()) {
-        auto components = std::move(pending_component_destroys_);
-        pending_component_destroys_.clear();
-        for (auto& c : components)
+        // The lists trade buffers with scratch ones, so destroying in play allocates nothing.
+        destroying_components_.swap(pending_component_destroys_);
+        for (auto& c : destroying_components_)
             if (Component* p = c.get()) scene_->destroy_now(*p);
-        auto objects = std::move(pending_object_destroys_);
-        pending_object_destroys_.clear();
-        for (auto& o : objects)
+        destroying_components_.clear();
+        destroying_objects_.swap(pending_object_destroys_);
+        for (auto& o : destroying_objects_)
             if (GameObject* p = o.get()) scene_->destroy_now(*p);
+        destroying_objects_.clear();
     }
 }
 

@@ -147,6 +147,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<Ref<GameObject>> pending_object_destroys_;
     std::vector<Ref<Component>> pending_component_destroys_;
+    std::vector<Ref<GameObject>> destroying_objects_;  // the pass under way
+    std::vector<Ref<Component>> destroying_components_;
     std::optional<std::filesystem::path> pending_scene_;
 };
 

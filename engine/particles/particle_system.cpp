@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/particles/particle_world.h"
@@ -38,6 +40,30 @@ const std::shared_ptr<Material>& default_particle_material() {
     return material;
 }
 
+// GameObject::path's "/Root/Child", spelled into reused storage: seeding an emitter in play
+// allocates nothing.
+std::string& path_scratch() {
+    static thread_local std::string s = [] {
+        std::string r;
+        r.reserve(256);
+        return r;
+    }();
+    return s;
+}
+
+std::string_view path_in(const GameObject& object, std::string& out) {
+    std::size_t length = 0;
+    for (const GameObject* o = &object; o; o = o->parent()) length += 1 + o->name().size();
+    out.resize(length);
+    std::size_t end = length;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        end -= o->name().size();
+        out.replace(end, o->name().size(), o->name());
+        out[--end] = '/';
+    }
+    return out;
+}
+
 }  // namespace
 
 SKY_REGISTER_COMPONENT(ParticleSystem)
@@ -70,6 +96,14 @@ void ParticleSystem::declare(TypeBuilder<ParticleSystem>& t) {
 
 void ParticleSystem::awake() {
     if (play_on_awake) playing_ = true;
+    // The whole budget (up to a bound) now, while the object is made, rather than at the first
+    // burst or spray in play.
+    particles_.reserve(static_cast<std::size_t>(std::clamp(max_particles, 1, 4096)));
+    if (collision) {
+        // Room for what a step's sweeps meet, so a spray's first hits allocate nothing.
+        sweeps_.reserve(48);
+        hits_.reserve(8);
+    }
 }
 
 void ParticleSystem::on_enable() {
@@ -97,7 +131,7 @@ float ParticleSystem::random01() {
         // untouched by how many particles fly.
         seeded_ = true;
         rng_ = static_cast<std::uint64_t>(static_cast<std::uint32_t>(random_seed)) * 0x9E3779B97F4A7C15ull ^
-               std::hash<std::string>{}(game_object().path());
+               std::hash<std::string_view>{}(path_in(game_object(), path_scratch()));
     }
     // splitmix64
     std::uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);

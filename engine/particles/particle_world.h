@@ -19,7 +19,11 @@ public:
     static ParticleWorld& of(Engine& engine) { return install(engine); }
     static ParticleWorld* find(const Engine& engine);
 
-    ParticleWorld(Engine& engine, PhysicsWorld& physics) : engine_(engine), physics_(physics) {}
+    ParticleWorld(Engine& engine, PhysicsWorld& physics) : engine_(engine), physics_(physics) {
+        // Room for the hits of a busy step, so the first spray to meet things grows nothing.
+        hits_.reserve(16);
+        reports_.reserve(32);
+    }
 
     void add(ParticleSystem& ps);
     void remove(ParticleSystem& ps);

@@ -23,6 +23,14 @@ public:
         std::size_t found_index;  // enters: the first found entry of this pair
     };
 
+    // Room for a busy scene's contacts, so a pile-up in play does not grow the lists.
+    static constexpr std::size_t room = 256;
+    ContactTracker() {
+        found_.reserve(room);
+        current_.reserve(room);
+        next_.reserve(room);
+    }
+
     // Found pairs may repeat and come in any order.
     void add_found(PairKey key) { found_.push_back({key, found_.size()}); }
     std::size_t found_count() const { return found_.size(); }

@@ -88,6 +88,15 @@ PhysicsScene::PhysicsScene() : gravity_(PhysicsWorld::default_gravity) {
     resting_broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(no_pairs_.get());
     resting_world_ = std::make_unique<btCollisionWorld>(dispatcher_.get(), resting_broadphase_.get(), config_.get());
     resting_world_->setForceUpdateAllAabbs(false);
+    // The lists a step or a moved object fills, made roomy at once rather than grown in play.
+    found_.reserve(ContactTracker::room);
+    changes_.reserve(ContactTracker::room);
+    dirty_colliders_.reserve(64);
+    dirty_scratch_.reserve(64);
+    dirty_bodies_.reserve(64);
+    kinematic_moved_.reserve(64);
+    moved_.reserve(64);
+    targets_.reserve(64);
 }
 
 PhysicsScene::~PhysicsScene() {
