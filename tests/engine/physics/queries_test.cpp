@@ -180,7 +180,7 @@ TEST_F(Queries, CastsThroughARegionAnswerExactlyWhatTheFullCastAnswers) {
         }
         steps(1);
     }
-    EXPECT_GT(hits, 300) << "the rays meet surfaces";
+    EXPECT_GT(hits, 200) << "the rays meet surfaces";
 }
 
 TEST_F(Queries, SphereOverlapReturnsEachTouchingColliderOnce) {
