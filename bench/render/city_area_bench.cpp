@@ -66,23 +66,34 @@ struct AreaCity {
         eye->rotate({0, 0.5f, 0}, true);  // the view turns, so what is seen changes
         b.engine->frame(1.0 / 60.0);
     }
+    // Renderers seen in the latest pass.
+    int seen() const {
+        int n = 0;
+        for (const Renderer* r : RenderSystem::of(*b.engine).renderers()) n += r->is_visible();
+        return n;
+    }
 };
 
 void BM_CityArea(benchmark::State& state) {
     AreaCity x1(1), x4(4), x16(16);
     AreaCity* cities[3] = {&x1, &x4, &x16};
-    double us[3] = {0, 0, 0};
+    double us[3] = {0, 0, 0}, seen[3] = {0, 0, 0};
     for (auto _ : state)
         for (int k = 0; k < 3; ++k) {
             auto start = std::chrono::steady_clock::now();
             cities[k]->frame();
             us[k] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            state.PauseTiming();
+            seen[k] += cities[k]->seen();
+            state.ResumeTiming();
         }
     double n = static_cast<double>(state.iterations());
     state.counters["us_x1"] = us[0] / n;
     state.counters["us_x4"] = us[1] / n;
     state.counters["us_x16"] = us[2] / n;
     state.counters["ratio_x16_to_x1"] = us[2] / us[0];
+    state.counters["seen_x1"] = seen[0] / n;
+    state.counters["seen_x16"] = seen[2] / n;
     state.counters["blocks_x1"] = x1.blocks;
     state.counters["blocks_x16"] = x16.blocks;
 }
