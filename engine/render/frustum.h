@@ -36,6 +36,21 @@ struct Frustum {
         }
         return true;
     }
+    // intersects and holds at once: 0 when the box does not intersect, 2 when it does and the
+    // planes hold it, 1 when it only intersects.
+    int classify(const Bounds& b, float far) const {
+        Vec3 c = b.center();
+        Vec3 e = b.extents();
+        bool held = true;
+        for (const Vec4& p : planes) {
+            float r = e.x * std::fabs(p.x) + e.y * std::fabs(p.y) + e.z * std::fabs(p.z);
+            float d = glm::dot(Vec3(p), c) + p.w;
+            if (d + r < 0) return 0;
+            if (d - r < 0) held = false;
+        }
+        if (!(nearest(c, e) <= far)) return 0;
+        return held ? 2 : 1;
+    }
     // intersects' far part alone.
     bool within_far(const Bounds& b, float far) const { return nearest(b.center(), b.extents()) <= far; }
     // The whole box lies no farther than far along forward, with room to spare for rounding:

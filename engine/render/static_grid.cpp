@@ -6,7 +6,8 @@ namespace sky::render_detail {
 namespace {
 
 constexpr float cell_size = 32;     // metres
-constexpr int block_cells = 8;      // a block is 8 x 8 cells
+constexpr int block_cells = 4;      // a block is 4 x 4 cells
+constexpr int region_blocks = 8;    // a region is 8 x 8 blocks
 constexpr float big_extent = 64;    // boxes wider than this (half-size) go in the big list
 // Grown a little past what they hold, so that rounding never culls a cell whose entries the
 // one-by-one test would pass.
@@ -33,7 +34,15 @@ int StaticGrid::cell_for(const Vec3& p) {
         cells_.push_back({});
         auto [bit, block_added] =
             block_index_.try_emplace(key(floor_div(x, block_cells), floor_div(z, block_cells)), static_cast<int>(blocks_.size()));
-        if (block_added) blocks_.push_back({});
+        if (block_added) {
+            blocks_.push_back({});
+            int bx = floor_div(x, block_cells), bz = floor_div(z, block_cells);
+            auto [rit, region_added] = region_index_.try_emplace(key(floor_div(bx, region_blocks), floor_div(bz, region_blocks)),
+                                                                 static_cast<int>(regions_.size()));
+            if (region_added) regions_.push_back({});
+            regions_[static_cast<std::size_t>(rit->second)].blocks.push_back(bit->second);
+            blocks_.back().region = rit->second;
+        }
         blocks_[static_cast<std::size_t>(bit->second)].cells.push_back(it->second);
         cells_.back().block = bit->second;
     }
@@ -55,9 +64,15 @@ GridHandle StaticGrid::insert(Renderer* r, const Bounds& b, int layer, std::uint
     cell.layers |= 1u << layer;
     cell.uniform_valid = cell.uniform_valid && cell.uniform == mask;
     Block& block = blocks_[static_cast<std::size_t>(cell.block)];
+    if (block.filled == 0) block.layers = 0;
+    block.layers |= 1u << layer;
     grow(block.bounds, cell.bounds, block.filled == 0);
     ++block.filled;
     block.unseen = block.unseen && mask == 0;
+    Region& region = regions_[static_cast<std::size_t>(block.region)];
+    grow(region.bounds, block.bounds, region.filled == 0);
+    ++region.filled;
+    region.unseen = region.unseen && mask == 0;
     cell.entries.push_back({r, b, layer, mask});
     return {ci, static_cast<int>(cell.entries.size() - 1)};
 }
@@ -76,6 +91,7 @@ void StaticGrid::erase(GridHandle h, Renderer*& moved) {
     if (h.cell != big_cell) {
         Block& block = blocks_[static_cast<std::size_t>(cells_[static_cast<std::size_t>(h.cell)].block)];
         --block.filled;
+        --regions_[static_cast<std::size_t>(block.region)].filled;
     }
 }
 
@@ -86,7 +102,24 @@ void StaticGrid::set_all(Cell& c, std::uint32_t mask) {
     c.uniform = mask;
 }
 
+void StaticGrid::hide(Block& b) {
+    if (b.unseen) return;
+    for (int ci : b.cells) set_all(cells_[static_cast<std::size_t>(ci)], 0);
+    b.unseen = true;
+}
+
 bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach) {
+    // Wholly inside every view that reaches it: each of its entries is seen by all of those.
+    std::uint32_t whole = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const CameraCull& cam = culls[i];
+        if ((reach & cam.bit) && cam.frustum.classify(b.bounds, cam.far_max) == 2 && cam.sees_all_inside(b.layers, b.bounds))
+            whole |= cam.bit;
+    }
+    if (whole == reach) {
+        for (int ci : b.cells) set_all(cells_[static_cast<std::size_t>(ci)], whole);
+        return true;
+    }
     bool seen = false;
     for (int ci : b.cells) {
         Cell& c = cells_[static_cast<std::size_t>(ci)];
@@ -95,8 +128,10 @@ bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size
         std::uint32_t full = 0, edge = 0, inside = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const CameraCull& cam = culls[i];
-            if (!(reach & cam.bit) || !cam.frustum.intersects(c.bounds, cam.far_max)) continue;
-            bool within = cam.frustum.holds(c.bounds);
+            if (!(reach & cam.bit)) continue;
+            const int seen = cam.frustum.classify(c.bounds, cam.far_max);
+            if (!seen) continue;
+            const bool within = seen == 2;
             if (within && cam.sees_all_inside(c.layers, c.bounds)) full |= cam.bit;
             else {
                 edge |= cam.bit;
@@ -131,17 +166,30 @@ const std::vector<StaticGrid::MaskChange>& StaticGrid::update(const CameraCull* 
             if (culls[i].sees(e.layer, e.bounds)) mask |= culls[i].bit;
         set(e, mask);
     }
-    for (Block& b : blocks_) {
-        if (b.filled == 0) continue;
-        std::uint32_t reach = 0;
+    // Regions, then blocks, then cells: a box out of a camera's view holds nothing it sees.
+    for (Region& region : regions_) {
+        if (region.filled == 0) continue;
+        std::uint32_t region_reach = 0;
         for (std::size_t i = 0; i < count; ++i)
-            if (culls[i].frustum.intersects(b.bounds, culls[i].far_max)) reach |= culls[i].bit;
-        if (reach) {
-            b.unseen = !update_block(b, culls, count, reach);
-        } else if (!b.unseen) {
-            for (int ci : b.cells) set_all(cells_[static_cast<std::size_t>(ci)], 0);
-            b.unseen = true;
+            if (culls[i].frustum.intersects(region.bounds, culls[i].far_max)) region_reach |= culls[i].bit;
+        if (!region_reach) {
+            if (!region.unseen)
+                for (int bi : region.blocks) hide(blocks_[static_cast<std::size_t>(bi)]);
+            region.unseen = true;
+            continue;
         }
+        bool unseen = true;
+        for (int bi : region.blocks) {
+            Block& b = blocks_[static_cast<std::size_t>(bi)];
+            if (b.filled == 0) continue;
+            std::uint32_t reach = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                if ((region_reach & culls[i].bit) && culls[i].frustum.intersects(b.bounds, culls[i].far_max)) reach |= culls[i].bit;
+            if (reach) b.unseen = !update_block(b, culls, count, reach);
+            else hide(b);
+            unseen = unseen && b.unseen;
+        }
+        region.unseen = unseen;
     }
     return changes_;
 }

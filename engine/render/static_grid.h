@@ -1,6 +1,7 @@
 #pragma once
 // Still renderers, filed by where their world boxes lie: square cells on the ground plane,
-// gathered into blocks of cells, each with a box around everything filed in it. Each pass works
+// gathered into blocks of cells and blocks into regions, each with a box around everything
+// filed in it. Each pass works
 // out which cameras see each entry, as testing it on its own would say, but by regions: a block
 // or cell out of every view has its entries unseen, one wholly inside a view (planes and far
 // distance) has them all seen, and only cells on a view's edge test their entries one by one.
@@ -67,9 +68,17 @@ private:
     };
     struct Block {
         Bounds bounds;  // around every cell filed since it was last empty
+        std::uint32_t layers = 0;  // of every entry filed since it was last empty
         std::vector<int> cells;
+        int region = -1;
         int filled = 0;     // entries in its cells
         bool unseen = true;  // every entry in its cells has mask 0
+    };
+    struct Region {
+        Bounds bounds;  // around every block filed since it was last empty
+        std::vector<int> blocks;
+        int filled = 0;
+        bool unseen = true;
     };
     static std::uint64_t key(int x, int z) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
@@ -81,12 +90,14 @@ private:
         changes_.push_back({e.renderer, mask});
     }
     void set_all(Cell& c, std::uint32_t mask);
+    void hide(Block& b);
     // The block's cells against the cameras in reach (bits); false when no entry is seen.
     bool update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach);
 
     std::vector<Cell> cells_;
     std::vector<Block> blocks_;
-    std::unordered_map<std::uint64_t, int> cell_index_, block_index_;
+    std::vector<Region> regions_;
+    std::unordered_map<std::uint64_t, int> cell_index_, block_index_, region_index_;
     std::vector<Entry> big_;
     std::size_t count_ = 0;
     std::vector<MaskChange> changes_;
