@@ -8,6 +8,8 @@ namespace {
 constexpr float cell_size = 32;     // metres
 constexpr int block_cells = 4;      // a block is 4 x 4 cells
 constexpr int region_blocks = 8;    // a region is 8 x 8 blocks
+static_assert(block_cells * block_cells <= StaticGrid::block_slots);
+static_assert(region_blocks * region_blocks <= StaticGrid::region_slots);
 constexpr float big_extent = 64;    // boxes wider than this (half-size) go in the big list
 // Grown a little past what they hold, so that rounding never culls a cell whose entries the
 // one-by-one test would pass.
@@ -25,6 +27,30 @@ void grow(Bounds& into, const Bounds& b, bool first) {
     }
 }
 
+// Frustum::classify for every box at once: the same sums in the same order, a box a lane.
+template <class Boxes>
+void classify_all(const Frustum& f, float far, const Boxes& b, std::uint8_t* verdicts) {
+    constexpr int n = Boxes::size;
+    int out[n] = {}, part[n] = {};
+    for (const Vec4& p : f.planes) {
+        const float ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
+        for (int j = 0; j < n; ++j) {
+            float r = b.ex[j] * ax + b.ey[j] * ay + b.ez[j] * az;
+            float d = p.x * b.cx[j] + p.y * b.cy[j] + p.z * b.cz[j] + p.w;
+            out[j] |= d + r < 0;
+            part[j] |= d - r < 0;
+        }
+    }
+    const Vec3 fw = f.forward, eye = f.eye;
+    const float ax = std::fabs(fw.x), ay = std::fabs(fw.y), az = std::fabs(fw.z);
+    for (int j = 0; j < n; ++j) {
+        float reach = b.ex[j] * ax + b.ey[j] * ay + b.ez[j] * az;
+        float nearest = fw.x * (b.cx[j] - eye.x) + fw.y * (b.cy[j] - eye.y) + fw.z * (b.cz[j] - eye.z) - reach;
+        out[j] |= !(nearest <= far);
+    }
+    for (int j = 0; j < n; ++j) verdicts[j] = static_cast<std::uint8_t>(out[j] ? 0 : part[j] ? 1 : 2);
+}
+
 }  // namespace
 
 int StaticGrid::cell_for(const Vec3& p) {
@@ -40,10 +66,14 @@ int StaticGrid::cell_for(const Vec3& p) {
             auto [rit, region_added] = region_index_.try_emplace(key(floor_div(bx, region_blocks), floor_div(bz, region_blocks)),
                                                                  static_cast<int>(regions_.size()));
             if (region_added) regions_.push_back({});
-            regions_[static_cast<std::size_t>(rit->second)].blocks.push_back(bit->second);
+            Region& region = regions_[static_cast<std::size_t>(rit->second)];
+            blocks_.back().slot = static_cast<int>(region.blocks.size());
+            region.blocks.push_back(bit->second);
             blocks_.back().region = rit->second;
         }
-        blocks_[static_cast<std::size_t>(bit->second)].cells.push_back(it->second);
+        Block& block = blocks_[static_cast<std::size_t>(bit->second)];
+        cells_.back().slot = static_cast<int>(block.cells.size());
+        block.cells.push_back(it->second);
         cells_.back().block = bit->second;
     }
     return it->second;
@@ -67,10 +97,12 @@ GridHandle StaticGrid::insert(Renderer* r, const Bounds& b, int layer, std::uint
     if (block.filled == 0) block.layers = 0;
     block.layers |= 1u << layer;
     grow(block.bounds, cell.bounds, block.filled == 0);
+    block.boxes.set(cell.slot, cell.bounds);
     ++block.filled;
     block.unseen = block.unseen && mask == 0;
     Region& region = regions_[static_cast<std::size_t>(block.region)];
     grow(region.bounds, block.bounds, region.filled == 0);
+    region.boxes.set(block.slot, block.bounds);
     ++region.filled;
     region.unseen = region.unseen && mask == 0;
     cell.entries.push_back({r, b, layer, mask});
@@ -120,18 +152,23 @@ bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size
         for (int ci : b.cells) set_all(cells_[static_cast<std::size_t>(ci)], whole);
         return true;
     }
+    // Each reaching camera's verdict on every cell of the block: 0 out of view, 1 in part, 2
+    // within its planes.
+    std::uint8_t verdicts[32][block_slots];
+    for (std::size_t i = 0; i < count; ++i)
+        if (reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, b.boxes, verdicts[i]);
     bool seen = false;
-    for (int ci : b.cells) {
-        Cell& c = cells_[static_cast<std::size_t>(ci)];
+    for (std::size_t slot = 0; slot < b.cells.size(); ++slot) {
+        Cell& c = cells_[static_cast<std::size_t>(b.cells[slot])];
         if (c.entries.empty()) continue;
         // Per camera: the cell out of view, wholly seen, or on the edge (inside: within its planes).
         std::uint32_t full = 0, edge = 0, inside = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const CameraCull& cam = culls[i];
             if (!(reach & cam.bit)) continue;
-            const int seen = cam.frustum.classify(c.bounds, cam.far_max);
-            if (!seen) continue;
-            const bool within = seen == 2;
+            const int verdict = verdicts[i][slot];
+            if (!verdict) continue;
+            const bool within = verdict == 2;
             if (within && cam.sees_all_inside(c.layers, c.bounds)) full |= cam.bit;
             else {
                 edge |= cam.bit;
@@ -178,13 +215,16 @@ const std::vector<StaticGrid::MaskChange>& StaticGrid::update(const CameraCull* 
             region.unseen = true;
             continue;
         }
+        std::uint8_t verdicts[32][region_slots];
+        for (std::size_t i = 0; i < count; ++i)
+            if (region_reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, region.boxes, verdicts[i]);
         bool unseen = true;
-        for (int bi : region.blocks) {
-            Block& b = blocks_[static_cast<std::size_t>(bi)];
+        for (std::size_t slot = 0; slot < region.blocks.size(); ++slot) {
+            Block& b = blocks_[static_cast<std::size_t>(region.blocks[slot])];
             if (b.filled == 0) continue;
             std::uint32_t reach = 0;
             for (std::size_t i = 0; i < count; ++i)
-                if ((region_reach & culls[i].bit) && culls[i].frustum.intersects(b.bounds, culls[i].far_max)) reach |= culls[i].bit;
+                if ((region_reach & culls[i].bit) && verdicts[i][slot]) reach |= culls[i].bit;
             if (reach) b.unseen = !update_block(b, culls, count, reach);
             else hide(b);
             unseen = unseen && b.unseen;

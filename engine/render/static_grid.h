@@ -29,6 +29,21 @@ struct GridHandle {
 class StaticGrid {
 public:
     static constexpr int big_cell = -2;
+    static constexpr int block_slots = 16;   // cells a block can hold
+    static constexpr int region_slots = 64;  // blocks a region can hold
+    // Boxes as centres and extents, one array an axis, so that a view tests them all in one
+    // sweep.
+    template <int N>
+    struct Boxes {
+        static constexpr int size = N;
+        float cx[N] = {}, cy[N] = {}, cz[N] = {};
+        float ex[N] = {}, ey[N] = {}, ez[N] = {};
+        void set(int slot, const Bounds& b) {
+            const Vec3 c = b.center(), e = b.extents();
+            const auto i = static_cast<std::size_t>(slot);
+            cx[i] = c.x, cy[i] = c.y, cz[i] = c.z, ex[i] = e.x, ey[i] = e.y, ez[i] = e.z;
+        }
+    };
 
     struct Entry {
         Renderer* renderer;
@@ -63,20 +78,24 @@ private:
         std::uint32_t layers = 0;  // of every entry filed since it was last empty
         std::vector<Entry> entries;
         int block = -1;
+        int slot = -1;  // its place in the block
         bool uniform_valid = false;  // every entry's mask is uniform
         std::uint32_t uniform = 0;
     };
     struct Block {
         Bounds bounds;  // around every cell filed since it was last empty
         std::uint32_t layers = 0;  // of every entry filed since it was last empty
-        std::vector<int> cells;
+        std::vector<int> cells;    // by slot
+        Boxes<block_slots> boxes;  // of its cells
         int region = -1;
+        int slot = -1;  // its place in the region
         int filled = 0;     // entries in its cells
         bool unseen = true;  // every entry in its cells has mask 0
     };
     struct Region {
         Bounds bounds;  // around every block filed since it was last empty
-        std::vector<int> blocks;
+        std::vector<int> blocks;  // by slot
+        Boxes<region_slots> boxes;  // of its blocks
         int filled = 0;
         bool unseen = true;
     };
