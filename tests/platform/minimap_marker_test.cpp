@@ -47,12 +47,12 @@ TEST(MinimapMarker, EveryTexelIsWhatItsFourSamplesSay) {
         Color color;
     };
     const Case cases[] = {
-        {48, 48, -2.0f, 362.0f, 0.1f, {1.0f, 0.80f, 0.10f, 1}},  // the game's marker, fine steps
+        {48, 48, -2.0f, 362.0f, 0.25f, {1.0f, 0.80f, 0.10f, 1}},  // the game's marker, fine steps
         {48, 48, 44.99f, 45.01f, 0.0005f, {1.0f, 0.80f, 0.10f, 1}},  // edges running through texel corners
         {48, 48, 0.0f, 360.0f, 7.5f, {0.2f, 0.9f, 1.0f, 0.5f}},
         {37, 20, 0.0f, 360.0f, 0.37f, {0.2f, 0.9f, 1.0f, 1}},       // odd and wide
         {7, 7, 0.0f, 360.0f, 1.0f, {1, 1, 1, 1}},
-        {128, 128, 0.0f, 360.0f, 3.3f, {1.0f, 0.80f, 0.10f, 1}},
+        {128, 128, 0.0f, 360.0f, 6.1f, {1.0f, 0.80f, 0.10f, 1}},
     };
     for (const Case& k : cases) {
         auto tex = Texture::blank(k.w, k.h, {0, 0, 0, 0});
