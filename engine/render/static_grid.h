@@ -1,13 +1,13 @@
 #pragma once
 // Still renderers, filed by where their world boxes lie: square cells on the ground plane,
 // gathered into blocks of cells and blocks into regions, each with a box around everything
-// filed in it. Each pass works
-// out which cameras see each entry, as testing it on its own would say, but by regions: a block
-// or cell out of every view has its entries unseen, one wholly inside a view (planes and far
-// distance) has them all seen, and only cells on a view's edge test their entries one by one.
-// Each entry keeps the cameras that saw it last, so a region whose verdict stands costs one
-// test and its entries are not touched; the pass hands back only the entries whose verdict
-// changed. Boxes too big for a cell are kept in a list tested every time.
+// filed in it. Each pass works out which cameras see each entry, as testing it on its own
+// would say, but by regions: a region, block or cell out of every view has its entries unseen,
+// one wholly inside a view (planes and far distance) has them all seen, and only cells on a
+// view's edge test their entries one by one. Each entry keeps the cameras that saw it last, so
+// a region whose verdict stands costs one test and its entries are not touched; the pass hands
+// back only the entries whose verdict changed. Boxes too big for a cell are kept in a list
+// tested every time.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
