@@ -262,35 +262,50 @@ std::shared_ptr<Texture> paint_map(const std::vector<Footprint>& input, Vec2 are
     return tex;
 }
 
-void paint_arrow(Texture& t, float heading_degrees, Color color) {
+namespace {
+float edge(Vec2 a, Vec2 b, Vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); }
+bool in_tri(Vec2 a, Vec2 b, Vec2 c, Vec2 q) {
+    float e0 = edge(a, b, q), e1 = edge(b, c, q), e2 = edge(c, a, q);
+    return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+}
+}  // namespace
+
+ArrowShape::ArrowShape(int w, int h, float heading_degrees) {
     const float rad = glm::radians(heading_degrees);
     const Vec2 d(std::sin(rad), -std::cos(rad));  // image y runs down
     const Vec2 p(-d.y, d.x);
-    const float size = static_cast<float>(std::min(t.width(), t.height()));
-    const Vec2 c(t.width() * 0.5f, t.height() * 0.5f);
-    const Vec2 tip = c + d * (size * 0.42f), left = c - d * (size * 0.30f) + p * (size * 0.30f),
-               right = c - d * (size * 0.30f) - p * (size * 0.30f), notch = c - d * (size * 0.12f);
-    auto edge = [](Vec2 a, Vec2 b, Vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
-    auto in_tri = [&](Vec2 a, Vec2 b, Vec2 cc, Vec2 q) {
-        float e0 = edge(a, b, q), e1 = edge(b, cc, q), e2 = edge(cc, a, q);
-        return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
-    };
-    auto in_arrow = [&](Vec2 q) { return in_tri(tip, left, notch, q) || in_tri(tip, notch, right, q); };
-    constexpr float shrink = 0.85f;  // the outline is the arrow grown by 1 / shrink about the centre
+    const float size = static_cast<float>(std::min(w, h));
+    centre = Vec2(w * 0.5f, h * 0.5f);
+    tip = centre + d * (size * 0.42f);
+    left = centre - d * (size * 0.30f) + p * (size * 0.30f);
+    right = centre - d * (size * 0.30f) - p * (size * 0.30f);
+    notch = centre - d * (size * 0.12f);
+}
 
-    // Where a texel's four samples all fall on one side of every edge, its centre decides for
-    // them, so most texels take one test instead of four. A triangle's edges as unit-length
-    // functions of the point, positive inside; `scale` maps the point towards the centre first.
+bool ArrowShape::holds(Vec2 q) const { return in_tri(tip, left, notch, q) || in_tri(tip, notch, right, q); }
+
+void paint_arrow(Texture& t, float heading_degrees, Color color) {
+    const ArrowShape arrow(t.width(), t.height(), heading_degrees);
+    const Vec2 c = arrow.centre, tip = arrow.tip, left = arrow.left, right = arrow.right, notch = arrow.notch;
+    constexpr float shrink = ArrowShape::outline_scale;
+
+    // Where a texel's four samples all fall on one side of an edge, its centre tells which, so
+    // most texels take no sample at all and the others test only the edges they straddle. A
+    // triangle's edges as unit-length functions of the point, positive inside; `scale` maps the
+    // point towards the centre first (the outline's samples).
     struct Tri {
+        Vec2 v[3];
+        bool clockwise;  // which sign of edge() is inside
         Vec2 n[3];
         float k[3];
     };
     auto make_tri = [&](Vec2 a, Vec2 b, Vec2 cc, float scale) {
         Tri tri{};
-        const Vec2 v[3] = {a, b, cc};
+        tri.v[0] = a, tri.v[1] = b, tri.v[2] = cc;
         const float winding = edge(a, b, cc) >= 0 ? 1.0f : -1.0f;
+        tri.clockwise = winding < 0;
         for (int i = 0; i < 3; ++i) {
-            Vec2 e0 = v[i], e1 = v[(i + 1) % 3];
+            Vec2 e0 = tri.v[i], e1 = tri.v[(i + 1) % 3];
             // edge(e0, e1, q) = (e1-e0).x (q-e0).y - (e1-e0).y (q-e0).x, with q = c + (x - c) scale
             Vec2 n(-(e1.y - e0.y), e1.x - e0.x);
             float len = std::max(glm::length(n), 1e-6f);
@@ -303,23 +318,87 @@ void paint_arrow(Texture& t, float heading_degrees, Color color) {
     const Tri tris[4] = {make_tri(tip, left, notch, 1), make_tri(tip, notch, right, 1),
                          make_tri(tip, left, notch, shrink), make_tri(tip, notch, right, shrink)};
     // Samples lie within 0.36 texels of the centre (a little more for the grown shape's
-    // edges, which the scale brings closer); a margin keeps rounding on the safe side.
-    constexpr float margin = 0.38f;
-    enum Side { Out, In, Mixed };
-    auto side = [&](const Tri& tri, Vec2 q) {
-        Side s = In;
-        for (int i = 0; i < 3; ++i) {
-            float e = glm::dot(tri.n[i], q) + tri.k[i];
-            if (e < -margin) return Out;
-            if (e <= margin) s = Mixed;
-        }
-        return s;
+    // edges, which the scale brings closer); a margin keeps rounding on the safe side. Along a
+    // row of centres each edge function is linear: one run of texels lies surely outside the
+    // edge, one surely inside, the few between are unsure. The runs are worked out a little
+    // short, so that rounding in them only ever makes a texel unsure.
+    constexpr float margin = 0.38f + 0.002f;
+    enum Side : signed char { Outside, Unsure, Inside };
+    struct EdgeRow {
+        int below, above;  // texels x < below are on side low, x >= above on side high
+        Side low, high;
     };
-    // 0 when both triangles miss every sample, 4 when one holds them all, -1 when unsure.
-    auto settled = [&](const Tri& a, const Tri& b, Vec2 q) {
-        Side sa = side(a, q), sb = side(b, q);
-        if (sa == In || sb == In) return 4;
-        if (sa == Out && sb == Out) return 0;
+    auto edge_row = [&](Vec2 n, float k, float cy) {
+        const float a = n.x, b = n.y * cy + k;
+        auto first_above = [](float t) { return static_cast<int>(std::floor(std::clamp(t, -1e6f, 1e6f) - 0.5f)) + 1; };
+        auto first_not_below = [](float t) { return static_cast<int>(std::ceil(std::clamp(t, -1e6f, 1e6f) - 0.5f)); };
+        if (std::fabs(a) < 1e-6f) {
+            Side s = b > margin + 1e-3f ? Inside : b < -margin - 1e-3f ? Outside : Unsure;
+            return EdgeRow{0, 0, s, s};
+        }
+        const float t_in = (margin - b) / a, t_out = (-margin - b) / a;  // where a cx + b = +-margin
+        if (a > 0) return EdgeRow{first_not_below(t_out), first_above(t_in), Outside, Inside};
+        return EdgeRow{first_not_below(t_in), first_above(t_out), Inside, Outside};
+    };
+    // A triangle at one texel: its edges' sides, and Inside or Outside for all its samples
+    // when that is sure, else Unsure.
+    struct TriAt {
+        Side edges[3];
+        Side all;
+    };
+    auto tri_at = [](const EdgeRow* rows, int x) {
+        TriAt t{};
+        t.all = Inside;
+        for (int i = 0; i < 3; ++i) {
+            const EdgeRow& r = rows[i];
+            Side s = x < r.below ? r.low : x >= r.above ? r.high : Unsure;
+            t.edges[i] = s;
+            if (s == Outside) t.all = Outside;
+            else if (s == Unsure && t.all == Inside) t.all = Unsure;
+        }
+        return t;
+    };
+    // Whether a sample lies in the triangle, exactly as in_tri says: where one edge is surely
+    // inside, in_tri holds when each unsure edge's own test does.
+    auto tri_holds = [](const Tri& tri, const TriAt& at, Vec2 q) {
+        if (at.all != Unsure) return at.all == Inside;
+        if (at.edges[0] != Inside && at.edges[1] != Inside && at.edges[2] != Inside) return in_tri(tri.v[0], tri.v[1], tri.v[2], q);
+        for (int i = 0; i < 3; ++i) {
+            if (at.edges[i] == Inside) continue;
+            float e = edge(tri.v[i], tri.v[(i + 1) % 3], q);
+            if (tri.clockwise ? e > 0 : e < 0) return false;
+        }
+        return true;
+    };
+    // Along the row, the texels a triangle surely holds whole (every edge surely inside) and
+    // those it may reach (no edge surely outside) are each one run.
+    struct Runs {
+        int sure_first, sure_end, may_first, may_end;
+        bool sure(int x) const { return x >= sure_first && x < sure_end; }
+        bool may(int x) const { return x >= may_first && x < may_end; }
+    };
+    auto runs_of = [](const EdgeRow* rows, int lo, int hi) {
+        Runs r{lo, hi, lo, hi};
+        for (int i = 0; i < 3; ++i) {
+            const EdgeRow& e = rows[i];
+            if (e.low == e.high) {
+                if (e.low != Inside) r.sure_end = r.sure_first;
+                if (e.low == Outside) r.may_end = r.may_first;
+            } else if (e.high == Inside) {
+                r.sure_first = std::max(r.sure_first, e.above);
+                r.may_first = std::max(r.may_first, e.below);
+            } else {
+                r.sure_end = std::min(r.sure_end, e.below);
+                r.may_end = std::min(r.may_end, e.above);
+            }
+        }
+        return r;
+    };
+    // 4 when one of the two triangles surely holds all four samples, 0 when neither may hold
+    // any, -1 when unsure.
+    auto settled = [](const Runs& a, const Runs& b, int x) {
+        if (a.sure(x) || b.sure(x)) return 4;
+        if (!a.may(x) && !b.may(x)) return 0;
         return -1;
     };
 
@@ -352,20 +431,39 @@ void paint_arrow(Texture& t, float heading_degrees, Color color) {
     const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1), x1 = std::min(t.width(), static_cast<int>(std::ceil(hi.x)) + 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1), y1 = std::min(t.height(), static_cast<int>(std::ceil(hi.y)) + 1);
     for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
+        const float cy = y + 0.5f;
+        EdgeRow rows[4][3];
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) rows[k][i] = edge_row(tris[k].n[i], tris[k].k[i], cy);
+        Runs runs[4];
+        for (int k = 0; k < 4; ++k) runs[k] = runs_of(rows[k], x0, x1);
+        // Texels the outline's triangles cannot reach stay clear.
+        int from = x1, to = x0;
+        for (int k = 2; k < 4; ++k)
+            if (runs[k].may_first < runs[k].may_end) {
+                from = std::min(from, runs[k].may_first);
+                to = std::max(to, runs[k].may_end);
+            }
+        for (int x = from; x < to; ++x) {
             // Four samples a texel smooth the edges; a slightly grown arrow behind gives the outline.
-            const Vec2 centre(x + 0.5f, y + 0.5f);
-            int near = settled(tris[2], tris[3], centre);
-            int inside = near == 0 ? 0 : settled(tris[0], tris[1], centre);
-            if (near < 0 || inside < 0) {
-                int in = 0, nr = 0;
+            int near = settled(runs[2], runs[3], x);
+            int inside = near == 0 ? 0 : settled(runs[0], runs[1], x);
+            if (inside < 0) {
+                const TriAt a = tri_at(rows[0], x), b = tri_at(rows[1], x);
+                inside = 0;
                 for (int s = 0; s < 4; ++s) {
                     Vec2 q(x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1));
-                    in += in_arrow(q);
-                    nr += in_arrow(c + (q - c) * shrink);
+                    inside += tri_holds(tris[0], a, q) || tri_holds(tris[1], b, q);
                 }
-                if (inside < 0) inside = in;
-                if (near < 0) near = nr;
+            }
+            if (near < 0) {
+                const TriAt a = tri_at(rows[2], x), b = tri_at(rows[3], x);
+                near = 0;
+                for (int s = 0; s < 4; ++s) {
+                    Vec2 q(x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1));
+                    Vec2 m = c + (q - c) * shrink;
+                    near += tri_holds(tris[2], a, m) || tri_holds(tris[3], b, m);
+                }
             }
             const std::uint8_t* v = value[inside][near];
             std::size_t i = (static_cast<std::size_t>(y) * t.width() + x) * 4;

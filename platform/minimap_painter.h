@@ -45,7 +45,16 @@ std::vector<Footprint> collect_footprints(Engine& engine);
 // Paints footprints over the area into a texture of `resolution` texels along its longer side.
 std::shared_ptr<Texture> paint_map(const std::vector<Footprint>& footprints, Vec2 area_min, Vec2 area_max,
                                    int resolution, const MapColors& colors);
-// A small arrow pointing along heading (degrees, 0 = up on the map = world +Z, clockwise).
+// The marker's arrow in a texture of w x h texels, pointing along heading (degrees, 0 = up on
+// the map = world +Z, clockwise); texel coordinates, y down.
+struct ArrowShape {
+    static constexpr float outline_scale = 0.85f;  // the outline is the arrow grown by 1 / this
+    Vec2 centre, tip, left, right, notch;
+    ArrowShape(int w, int h, float heading_degrees);
+    bool holds(Vec2 q) const;
+    bool outline_holds(Vec2 q) const { return holds(centre + (q - centre) * outline_scale); }
+};
+// Paints the arrow: each texel from four samples of the arrow, over its darker outline.
 void paint_arrow(Texture& texture, float heading_degrees, Color color);
 
 }  // namespace sky::platform

@@ -22,25 +22,4 @@ Frustum Frustum::from(const Mat4& m, const Vec3& eye, const Vec3& forward) {
     return f;
 }
 
-bool Frustum::holds(const Bounds& b) const {
-    Vec3 c = b.center();
-    Vec3 e = b.extents();
-    for (const Vec4& p : planes) {
-        float r = e.x * std::fabs(p.x) + e.y * std::fabs(p.y) + e.z * std::fabs(p.z);
-        if (glm::dot(Vec3(p), c) + p.w - r < 0) return false;
-    }
-    return true;
-}
-
-bool Frustum::intersects(const Bounds& b, float far) const {
-    Vec3 c = b.center();
-    Vec3 e = b.extents();
-    for (const Vec4& p : planes) {
-        float r = e.x * std::fabs(p.x) + e.y * std::fabs(p.y) + e.z * std::fabs(p.z);
-        if (glm::dot(Vec3(p), c) + p.w + r < 0) return false;
-    }
-    float reach = e.x * std::fabs(forward.x) + e.y * std::fabs(forward.y) + e.z * std::fabs(forward.z);
-    return glm::dot(forward, c - eye) - reach <= far;
-}
-
 }  // namespace sky

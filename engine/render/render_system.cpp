@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_cull.h"
 #include "engine/render/fog.h"
 #include "engine/render/frustum.h"
 #include "engine/render/light.h"
@@ -35,16 +36,22 @@ void erase_one(std::vector<T*>& list, T& item) {
 
 Vec3 rgb(const Color& c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
 
-// Where a renderer rides on a body that interpolates, the body's pose blended between the last
-// two fixed steps carries it.
-Mat4 blended_world(const Renderer& r, const Rigidbody& body, float blend) {
-    const Transform& bt = body.transform();
-    Mat4 blended = trs_matrix(body.interpolated_position(blend), body.interpolated_rotation(blend), bt.lossy_scale());
-    if (&bt == &r.transform()) return blended;
-    return blended * glm::inverse(bt.local_to_world()) * r.transform().local_to_world();
-}
-
 }  // namespace
+
+// Where a renderer rides on a body that interpolates, the body's pose blended between the last
+// two fixed steps carries it: the blended pose, and what carries the body's children from where
+// the body stands to where it is drawn. Made once a pass for each body, whichever of its
+// renderers asks first.
+const RenderSystem::BodyPose& RenderSystem::pose_of(const Rigidbody& body, float blend) {
+    for (const BodyPose& p : body_poses_)
+        if (p.body == &body) return p;
+    const Transform& bt = body.transform();
+    BodyPose& p = body_poses_.emplace_back();
+    p.body = &body;
+    p.blended = trs_matrix(body.interpolated_position(blend), body.interpolated_rotation(blend), bt.lossy_scale());
+    p.carry = p.blended * glm::inverse(bt.local_to_world());
+    return p;
+}
 
 // The renderer's drawn matrix and world box, remade only when what they follow has changed: the
 // body above it (looked for again only after the hierarchy changed), its transform, its shape.
@@ -55,7 +62,8 @@ void RenderSystem::place(Renderer& r, float blend) {
         r.body_epoch_ = epoch;
     }
     if (r.body_ && r.body_->interpolate() && r.body_->is_active_and_enabled()) {
-        r.world_ = blended_world(r, *r.body_, blend);
+        const BodyPose& pose = pose_of(*r.body_, blend);
+        r.world_ = &r.body_->transform() == &r.transform() ? pose.blended : pose.carry * r.transform().local_to_world();
         r.bounds_ = r.compute_bounds(r.world_);
         r.bounds_stamp_ = 0;  // no transform stamp is 0: the next unblended pass remakes it
         return;
@@ -139,7 +147,6 @@ void RenderSystem::remove(Renderer& r) {
         std::erase(evicted_, &r);
         r.evict_queued_ = false;
     }
-    std::erase(grid_seen_prev_, &r);
     r.system_ = nullptr;
     r.camera_mask_ = 0;
     if (r.visible_) {
@@ -213,25 +220,6 @@ void RenderSystem::prepare_lighting() {
     }
 }
 
-namespace render_detail {
-// One camera as the visibility pass tests with it: its view volume, its bit, the layers it
-// draws and how far it draws each.
-struct CameraCull {
-    Frustum frustum;
-    std::uint32_t bit = 0;
-    std::uint32_t layers = 0;
-    float far[Layers::count];
-    float far_max = 0;  // over the layers it draws
-    bool sees(int layer, const Bounds& b) const {
-        return (layers >> layer) & 1u ? frustum.intersects(b, far[layer]) : false;
-    }
-    // The same for a box within a cell that lies wholly inside the planes: only far remains.
-    bool sees_inside(int layer, const Bounds& b) const {
-        return (layers >> layer) & 1u ? frustum.within_far(b, far[layer]) : false;
-    }
-};
-}  // namespace render_detail
-
 using render_detail::CameraCull;
 
 void RenderSystem::visibility_phase() {
@@ -254,7 +242,6 @@ void RenderSystem::visibility_phase() {
             c.far_max = std::max(c.far_max, c.far[l]);
         }
     }
-    ++pass_;
     pass_changes_.clear();
     if (grid_epoch_ != GameObject::hierarchy_epoch()) recheck_bodies();
     for (Renderer* r : evicted_) {
@@ -281,6 +268,7 @@ void RenderSystem::report(Renderer& r, bool seen) {
 }
 
 void RenderSystem::test_loose(const CameraCull* culls, std::size_t count, float blend) {
+    body_poses_.clear();
     for (Renderer* r : loose_) {
         const std::uint64_t stamp = r->bounds_stamp_;
         place(*r, blend);
@@ -299,33 +287,11 @@ void RenderSystem::test_loose(const CameraCull* culls, std::size_t count, float 
 }
 
 void RenderSystem::test_still(const CameraCull* culls, std::size_t count) {
-    grid_seen_.clear();
-    if (!grid_->empty()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const CameraCull& c = culls[i];
-            grid_->query(c.frustum, c.far_max, [&](const render_detail::StaticGrid::Entry& e, bool inside) {
-                if (inside ? !c.sees_inside(e.layer, e.bounds) : !c.sees(e.layer, e.bounds)) return;
-                Renderer* r = e.renderer;
-                if (r->mask_pass_ != pass_) {
-                    r->mask_pass_ = pass_;
-                    r->new_mask_ = 0;
-                    grid_seen_.push_back(r);
-                }
-                r->new_mask_ |= c.bit;
-            });
-        }
+    // The grid hands back only the renderers whose cameras changed.
+    for (const render_detail::StaticGrid::MaskChange& ch : grid_->update(culls, count)) {
+        ch.renderer->camera_mask_ = ch.mask;
+        report(*ch.renderer, ch.mask != 0);
     }
-    for (Renderer* r : grid_seen_) {
-        r->camera_mask_ = r->new_mask_;
-        report(*r, true);
-    }
-    // Seen last pass, not reached in this one.
-    for (Renderer* r : grid_seen_prev_) {
-        if (r->grid_.cell == -1 || r->mask_pass_ == pass_) continue;
-        r->camera_mask_ = 0;
-        report(*r, false);
-    }
-    grid_seen_prev_.swap(grid_seen_);
 }
 
 void RenderSystem::settle(Renderer& r) {
@@ -335,11 +301,8 @@ void RenderSystem::settle(Renderer& r) {
     loose_[i]->loose_index_ = static_cast<int>(i);
     loose_.pop_back();
     r.loose_index_ = -1;
-    r.grid_ = grid_->insert(&r, r.bounds_, r.game_object().layer());
+    r.grid_ = grid_->insert(&r, r.bounds_, r.game_object().layer(), r.camera_mask_);
     r.transform().set_watch(&r);
-    r.mask_pass_ = pass_;
-    r.new_mask_ = r.camera_mask_;
-    if (r.visible_) grid_seen_prev_.push_back(&r);
 }
 
 void RenderSystem::take_out_of_grid(Renderer& r) {

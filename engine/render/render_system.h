@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/engine.h"
 
@@ -22,6 +23,7 @@ class GameObject;
 class GlSurface;
 class MaterialLibrary;
 class Renderer;
+class Rigidbody;
 
 namespace render_detail {
 class RenderBackend;
@@ -88,7 +90,13 @@ private:
         int order = 0;  // the renderer's place in renderers_: a pass reports in that order
     };
     friend class Renderer;
-    static void place(Renderer& r, float blend);
+    struct BodyPose {
+        const Rigidbody* body;
+        Mat4 blended;  // the body's own drawn matrix
+        Mat4 carry;    // from its transform's world to where it is drawn
+    };
+    const BodyPose& pose_of(const Rigidbody& body, float blend);
+    void place(Renderer& r, float blend);
     // Still renderers: filed in the grid once their box has stayed for a pass, taken out when
     // their transform (or body, or layer) tells them they may have moved.
     void moved(Renderer& r);
@@ -119,10 +127,8 @@ private:
     std::vector<Renderer*> loose_;          // tested one by one each pass
     std::vector<Renderer*> evicted_;        // grid renderers that may have moved
     std::vector<Renderer*> settling_;       // to be filed at the end of the pass
-    std::vector<Renderer*> grid_seen_;      // grid renderers seen in this pass
-    std::vector<Renderer*> grid_seen_prev_;  // and in the pass before
-    std::uint64_t pass_ = 0;
     std::uint64_t grid_epoch_ = 0;  // hierarchy epoch the grid's bodies were checked at
+    std::vector<BodyPose> body_poses_;  // this pass's, of the interpolating bodies met so far
     std::vector<VisibilityChange> delivering_;
     std::vector<std::filesystem::path> pending_screenshots_;
     std::vector<std::uint8_t> pixels_;

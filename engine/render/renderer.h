@@ -71,8 +71,6 @@ private:
     int loose_index_ = -1;
     int still_passes_ = 0;  // passes in a row whose box was kept
     bool evict_queued_ = false;
-    std::uint64_t mask_pass_ = 0;  // the pass new_mask_ belongs to
-    std::uint32_t new_mask_ = 0;
 };
 
 }  // namespace sky

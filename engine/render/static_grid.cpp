@@ -6,7 +6,10 @@ namespace sky::render_detail {
 namespace {
 
 constexpr float cell_size = 32;     // metres
-constexpr int block_cells = 8;      // a block is 8 x 8 cells
+constexpr int block_cells = 4;      // a block is 4 x 4 cells
+constexpr int region_blocks = 8;    // a region is 8 x 8 blocks
+static_assert(block_cells * block_cells <= StaticGrid::block_slots);
+static_assert(region_blocks * region_blocks <= StaticGrid::region_slots);
 constexpr float big_extent = 64;    // boxes wider than this (half-size) go in the big list
 // Grown a little past what they hold, so that rounding never culls a cell whose entries the
 // one-by-one test would pass.
@@ -24,6 +27,30 @@ void grow(Bounds& into, const Bounds& b, bool first) {
     }
 }
 
+// Frustum::classify for every box at once: the same sums in the same order, a box a lane.
+template <class Boxes>
+void classify_all(const Frustum& f, float far, const Boxes& b, std::uint8_t* verdicts) {
+    constexpr int n = Boxes::size;
+    int out[n] = {}, part[n] = {};
+    for (const Vec4& p : f.planes) {
+        const float ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
+        for (int j = 0; j < n; ++j) {
+            float r = b.ex[j] * ax + b.ey[j] * ay + b.ez[j] * az;
+            float d = p.x * b.cx[j] + p.y * b.cy[j] + p.z * b.cz[j] + p.w;
+            out[j] |= d + r < 0;
+            part[j] |= d - r < 0;
+        }
+    }
+    const Vec3 fw = f.forward, eye = f.eye;
+    const float ax = std::fabs(fw.x), ay = std::fabs(fw.y), az = std::fabs(fw.z);
+    for (int j = 0; j < n; ++j) {
+        float reach = b.ex[j] * ax + b.ey[j] * ay + b.ez[j] * az;
+        float nearest = fw.x * (b.cx[j] - eye.x) + fw.y * (b.cy[j] - eye.y) + fw.z * (b.cz[j] - eye.z) - reach;
+        out[j] |= !(nearest <= far);
+    }
+    for (int j = 0; j < n; ++j) verdicts[j] = static_cast<std::uint8_t>(out[j] ? 0 : part[j] ? 1 : 2);
+}
+
 }  // namespace
 
 int StaticGrid::cell_for(const Vec3& p) {
@@ -33,28 +60,52 @@ int StaticGrid::cell_for(const Vec3& p) {
         cells_.push_back({});
         auto [bit, block_added] =
             block_index_.try_emplace(key(floor_div(x, block_cells), floor_div(z, block_cells)), static_cast<int>(blocks_.size()));
-        if (block_added) blocks_.push_back({});
-        blocks_[static_cast<std::size_t>(bit->second)].cells.push_back(it->second);
+        if (block_added) {
+            blocks_.push_back({});
+            int bx = floor_div(x, block_cells), bz = floor_div(z, block_cells);
+            auto [rit, region_added] = region_index_.try_emplace(key(floor_div(bx, region_blocks), floor_div(bz, region_blocks)),
+                                                                 static_cast<int>(regions_.size()));
+            if (region_added) regions_.push_back({});
+            Region& region = regions_[static_cast<std::size_t>(rit->second)];
+            blocks_.back().slot = static_cast<int>(region.blocks.size());
+            region.blocks.push_back(bit->second);
+            blocks_.back().region = rit->second;
+        }
+        Block& block = blocks_[static_cast<std::size_t>(bit->second)];
+        cells_.back().slot = static_cast<int>(block.cells.size());
+        block.cells.push_back(it->second);
         cells_.back().block = bit->second;
     }
     return it->second;
 }
 
-GridHandle StaticGrid::insert(Renderer* r, const Bounds& b, int layer) {
+GridHandle StaticGrid::insert(Renderer* r, const Bounds& b, int layer, std::uint32_t mask) {
     ++count_;
     Vec3 e = b.extents(), c = b.center();
     bool finite = std::isfinite(c.x) && std::isfinite(c.z) && std::isfinite(e.x) && std::isfinite(e.z);
     if (!finite || e.x > big_extent || e.z > big_extent) {
-        big_.push_back({r, b, layer});
+        big_.push_back({r, b, layer, mask});
         return {big_cell, static_cast<int>(big_.size() - 1)};
     }
     int ci = cell_for(c);
     Cell& cell = cells_[static_cast<std::size_t>(ci)];
+    if (cell.entries.empty()) cell.layers = 0;
     grow(cell.bounds, b, cell.entries.empty());
+    cell.layers |= 1u << layer;
+    cell.uniform_valid = cell.uniform_valid && cell.uniform == mask;
     Block& block = blocks_[static_cast<std::size_t>(cell.block)];
+    if (block.filled == 0) block.layers = 0;
+    block.layers |= 1u << layer;
     grow(block.bounds, cell.bounds, block.filled == 0);
+    block.boxes.set(cell.slot, cell.bounds);
     ++block.filled;
-    cell.entries.push_back({r, b, layer});
+    block.unseen = block.unseen && mask == 0;
+    Region& region = regions_[static_cast<std::size_t>(block.region)];
+    grow(region.bounds, block.bounds, region.filled == 0);
+    region.boxes.set(block.slot, block.bounds);
+    ++region.filled;
+    region.unseen = region.unseen && mask == 0;
+    cell.entries.push_back({r, b, layer, mask});
     return {ci, static_cast<int>(cell.entries.size() - 1)};
 }
 
@@ -72,7 +123,115 @@ void StaticGrid::erase(GridHandle h, Renderer*& moved) {
     if (h.cell != big_cell) {
         Block& block = blocks_[static_cast<std::size_t>(cells_[static_cast<std::size_t>(h.cell)].block)];
         --block.filled;
+        --regions_[static_cast<std::size_t>(block.region)].filled;
     }
+}
+
+void StaticGrid::set_all(Cell& c, std::uint32_t mask) {
+    if (c.uniform_valid && c.uniform == mask) return;
+    for (Entry& e : c.entries) set(e, mask);
+    c.uniform_valid = true;
+    c.uniform = mask;
+}
+
+void StaticGrid::hide(Block& b) {
+    if (b.unseen) return;
+    for (int ci : b.cells) set_all(cells_[static_cast<std::size_t>(ci)], 0);
+    b.unseen = true;
+}
+
+bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach) {
+    // Wholly inside every view that reaches it: each of its entries is seen by all of those.
+    std::uint32_t whole = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const CameraCull& cam = culls[i];
+        if ((reach & cam.bit) && cam.frustum.classify(b.bounds, cam.far_max) == 2 && cam.sees_all_inside(b.layers, b.bounds))
+            whole |= cam.bit;
+    }
+    if (whole == reach) {
+        for (int ci : b.cells) set_all(cells_[static_cast<std::size_t>(ci)], whole);
+        return true;
+    }
+    // Each reaching camera's verdict on every cell of the block: 0 out of view, 1 in part, 2
+    // within its planes.
+    std::uint8_t verdicts[32][block_slots];
+    for (std::size_t i = 0; i < count; ++i)
+        if (reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, b.boxes, verdicts[i]);
+    bool seen = false;
+    for (std::size_t slot = 0; slot < b.cells.size(); ++slot) {
+        Cell& c = cells_[static_cast<std::size_t>(b.cells[slot])];
+        if (c.entries.empty()) continue;
+        // Per camera: the cell out of view, wholly seen, or on the edge (inside: within its planes).
+        std::uint32_t full = 0, edge = 0, inside = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const CameraCull& cam = culls[i];
+            if (!(reach & cam.bit)) continue;
+            const int verdict = verdicts[i][slot];
+            if (!verdict) continue;
+            const bool within = verdict == 2;
+            if (within && cam.sees_all_inside(c.layers, c.bounds)) full |= cam.bit;
+            else {
+                edge |= cam.bit;
+                if (within) inside |= cam.bit;
+            }
+        }
+        if (!edge) {
+            set_all(c, full);
+            seen = seen || full;
+            continue;
+        }
+        c.uniform_valid = false;
+        for (Entry& e : c.entries) {
+            std::uint32_t mask = full;
+            for (std::size_t i = 0; i < count; ++i) {
+                const CameraCull& cam = culls[i];
+                if (!(edge & cam.bit)) continue;
+                if (inside & cam.bit ? cam.sees_inside(e.layer, e.bounds) : cam.sees(e.layer, e.bounds)) mask |= cam.bit;
+            }
+            set(e, mask);
+            seen = seen || mask;
+        }
+    }
+    return seen;
+}
+
+const std::vector<StaticGrid::MaskChange>& StaticGrid::update(const CameraCull* culls, std::size_t count) {
+    changes_.clear();
+    for (Entry& e : big_) {
+        std::uint32_t mask = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (culls[i].sees(e.layer, e.bounds)) mask |= culls[i].bit;
+        set(e, mask);
+    }
+    // Regions, then blocks, then cells: a box out of a camera's view holds nothing it sees.
+    for (Region& region : regions_) {
+        if (region.filled == 0) continue;
+        std::uint32_t region_reach = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (culls[i].frustum.intersects(region.bounds, culls[i].far_max)) region_reach |= culls[i].bit;
+        if (!region_reach) {
+            if (!region.unseen)
+                for (int bi : region.blocks) hide(blocks_[static_cast<std::size_t>(bi)]);
+            region.unseen = true;
+            continue;
+        }
+        std::uint8_t verdicts[32][region_slots];
+        for (std::size_t i = 0; i < count; ++i)
+            if (region_reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, region.boxes, verdicts[i]);
+        bool unseen = true;
+        for (std::size_t slot = 0; slot < region.blocks.size(); ++slot) {
+            Block& b = blocks_[static_cast<std::size_t>(region.blocks[slot])];
+            if (b.filled == 0) continue;
+            std::uint32_t reach = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                if ((region_reach & culls[i].bit) && verdicts[i][slot]) reach |= culls[i].bit;
+            if (reach) b.unseen = !update_block(b, culls, count, reach);
+            else hide(b);
+            unseen = unseen && b.unseen;
+        }
+        region.unseen = unseen;
+    }
+    return changes_;
 }
 
 }  // namespace sky::render_detail

@@ -1,14 +1,19 @@
 #pragma once
 // Still renderers, filed by where their world boxes lie: square cells on the ground plane,
-// gathered into blocks of cells, each with a box around everything filed in it. A camera's
-// view visits the blocks and cells it reaches and tests only their renderers, so renderers out
-// of view cost nothing. Boxes too big for a cell are kept in a list tested every time.
+// gathered into blocks of cells and blocks into regions, each with a box around everything
+// filed in it. Each pass works out which cameras see each entry, as testing it on its own
+// would say, but by regions: a region, block or cell out of every view has its entries unseen,
+// one wholly inside a view (planes and far distance) has them all seen, and only cells on a
+// view's edge test their entries one by one. Each entry keeps the cameras that saw it last, so
+// a region whose verdict stands costs one test and its entries are not touched; the pass hands
+// back only the entries whose verdict changed. Boxes too big for a cell are kept in a list
+// tested every time.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/bounds.h"
-#include "engine/render/frustum.h"
+#include "engine/render/camera_cull.h"
 
 namespace sky {
 class Renderer;
@@ -24,14 +29,35 @@ struct GridHandle {
 class StaticGrid {
 public:
     static constexpr int big_cell = -2;
+    static constexpr int block_slots = 16;   // cells a block can hold
+    static constexpr int region_slots = 64;  // blocks a region can hold
+    // Boxes as centres and extents, one array an axis, so that a view tests them all in one
+    // sweep.
+    template <int N>
+    struct Boxes {
+        static constexpr int size = N;
+        float cx[N] = {}, cy[N] = {}, cz[N] = {};
+        float ex[N] = {}, ey[N] = {}, ez[N] = {};
+        void set(int slot, const Bounds& b) {
+            const Vec3 c = b.center(), e = b.extents();
+            const auto i = static_cast<std::size_t>(slot);
+            cx[i] = c.x, cy[i] = c.y, cz[i] = c.z, ex[i] = e.x, ey[i] = e.y, ez[i] = e.z;
+        }
+    };
 
     struct Entry {
         Renderer* renderer;
         Bounds bounds;
         int layer;
+        std::uint32_t mask;  // the cameras that saw it in the latest pass (bit per camera)
+    };
+    struct MaskChange {
+        Renderer* renderer;
+        std::uint32_t mask;
     };
 
-    GridHandle insert(Renderer* r, const Bounds& b, int layer);
+    // Files a renderer seen by the cameras in mask in the pass it was last tested in.
+    GridHandle insert(Renderer* r, const Bounds& b, int layer, std::uint32_t mask);
     // Takes the entry out; the entry moved into its slot, if any, gets handle h through moved.
     void erase(GridHandle h, Renderer*& moved);
     bool empty() const { return count_ == 0; }
@@ -41,43 +67,59 @@ public:
         for (const Cell& c : cells_)
             for (const Entry& e : c.entries) f(e);
     }
-    // Calls visit(entry, inside) for every entry whose cell or block the frustum may reach
-    // within far; inside: its cell lies wholly within the frustum's planes.
-    template <class F>
-    void query(const Frustum& frustum, float far, F&& visit) const {
-        for (const Entry& e : big_) visit(e, false);
-        for (const Block& b : blocks_) {
-            if (b.filled == 0 || !frustum.intersects(b.bounds, far)) continue;
-            for (int ci : b.cells) {
-                const Cell& c = cells_[static_cast<std::size_t>(ci)];
-                if (c.entries.empty() || !frustum.intersects(c.bounds, far)) continue;
-                bool inside = frustum.holds(c.bounds);
-                for (const Entry& e : c.entries) visit(e, inside);
-            }
-        }
-    }
+    // One pass with these cameras: every entry's mask becomes the cameras whose sees() passes
+    // for it (sees_inside() where its cell lies within the camera's planes). Returns the
+    // entries whose mask changed, with the new mask, valid until the next update.
+    const std::vector<MaskChange>& update(const CameraCull* culls, std::size_t count);
 
 private:
     struct Cell {
-        Bounds bounds;  // around every entry filed since it was last empty
+        Bounds bounds;            // around every entry filed since it was last empty
+        std::uint32_t layers = 0;  // of every entry filed since it was last empty
         std::vector<Entry> entries;
         int block = -1;
+        int slot = -1;  // its place in the block
+        bool uniform_valid = false;  // every entry's mask is uniform
+        std::uint32_t uniform = 0;
     };
     struct Block {
         Bounds bounds;  // around every cell filed since it was last empty
-        std::vector<int> cells;
-        int filled = 0;  // entries in its cells
+        std::uint32_t layers = 0;  // of every entry filed since it was last empty
+        std::vector<int> cells;    // by slot
+        Boxes<block_slots> boxes;  // of its cells
+        int region = -1;
+        int slot = -1;  // its place in the region
+        int filled = 0;     // entries in its cells
+        bool unseen = true;  // every entry in its cells has mask 0
+    };
+    struct Region {
+        Bounds bounds;  // around every block filed since it was last empty
+        std::vector<int> blocks;  // by slot
+        Boxes<region_slots> boxes;  // of its blocks
+        int filled = 0;
+        bool unseen = true;
     };
     static std::uint64_t key(int x, int z) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
     }
     int cell_for(const Vec3& p);
+    void set(Entry& e, std::uint32_t mask) {
+        if (e.mask == mask) return;
+        e.mask = mask;
+        changes_.push_back({e.renderer, mask});
+    }
+    void set_all(Cell& c, std::uint32_t mask);
+    void hide(Block& b);
+    // The block's cells against the cameras in reach (bits); false when no entry is seen.
+    bool update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach);
 
     std::vector<Cell> cells_;
     std::vector<Block> blocks_;
-    std::unordered_map<std::uint64_t, int> cell_index_, block_index_;
+    std::vector<Region> regions_;
+    std::unordered_map<std::uint64_t, int> cell_index_, block_index_, region_index_;
     std::vector<Entry> big_;
     std::size_t count_ = 0;
+    std::vector<MaskChange> changes_;
 };
 
 }  // namespace sky::render_detail

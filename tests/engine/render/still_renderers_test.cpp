@@ -43,7 +43,7 @@ struct StillRenderers : EngineFixture {
         cam = &eye->add_component<Camera>();
         cam->far_clip = 150;
         std::array<float, Layers::count> d{};
-        d[small_props] = 40;
+        d[small_props] = 250;
         cam->set_layer_cull_distances(d);
         for (int i = 0; i < 30; ++i)
             for (int j = 0; j < 30; ++j) {
@@ -57,17 +57,19 @@ struct StillRenderers : EngineFixture {
             }
     }
 
-    // What testing the renderer on its own says: some enabled camera draws its layer and its
-    // world box lies in the view and within the layer's distance.
-    bool expected(const MeshRenderer& r) const {
-        if (!r.is_active_and_enabled()) return false;
+    // What testing the renderer on its own against one camera says: the camera draws its layer
+    // and its world box lies in the view and within the layer's distance.
+    static bool sees(const Camera& c, const MeshRenderer& r) {
         int layer = r.game_object().layer();
-        if (!cam->is_active_and_enabled() || !cam->draws_layer(layer)) return false;
-        const Transform& t = eye->transform();
-        Mat4 view_proj = cam->projection_matrix(16.0f / 9.0f) * cam->view_matrix();
+        if (!c.draws_layer(layer)) return false;
+        const Transform& t = c.transform();
+        Mat4 view_proj = c.projection_matrix(16.0f / 9.0f) * c.view_matrix();
         Frustum f = Frustum::from(view_proj, t.position(), t.forward());
         Bounds b = transform_bounds(primitive_mesh(r.mesh()).bounds, r.transform().local_to_world());
-        return f.intersects(b, cam->far_for_layer(layer));
+        return f.intersects(b, c.far_for_layer(layer));
+    }
+    bool expected(const MeshRenderer& r) const {
+        return r.is_active_and_enabled() && cam->is_active_and_enabled() && sees(*cam, r);
     }
     // Every box as the direct test says, and one callback for every change of its verdict.
     void check(int frame) {
@@ -145,6 +147,50 @@ TEST_F(StillRenderers, FollowTheirParentsAndTheBodiesTheyRideOn) {
     float blend = RenderSystem::of(engine).step_blend();
     Vec3 blended = glm::mix(body.previous_position(), body.position(), blend);
     EXPECT_NEAR(riding.get_component<MeshRenderer>()->drawn_matrix()[3].x, blended.x, 1e-4);
+}
+
+TEST_F(StillRenderers, EachCameraSeesExactlyWhatItWouldAlone) {
+    // A second camera high up, looking down and turning the other way, far enough to hold whole
+    // blocks of the grid while the first sees parts of them; at times it draws the small props
+    // only, and the first camera goes off and on, so the second takes the first bit.
+    engine.pointers().window_size = Vec2(1600, 900);
+    GameObject& eye2 = engine.create_object("Camera2");
+    eye2.transform().set_position({120, 90, -60});
+    eye2.transform().set_euler_angles({40, 0, 0});
+    auto& cam2 = eye2.add_component<Camera>();
+    cam2.depth = 1;
+    cam2.far_clip = 400;
+    std::array<float, Layers::count> d{};
+    d[small_props] = 250;
+    cam2.set_layer_cull_distances(d);
+    const Camera* cams[2] = {cam, &cam2};
+    int both_seen = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        eye->transform().rotate({0, 2.5f, 0}, true);
+        eye2.transform().rotate({0, -1.5f, 0}, true);
+        eye2.transform().translate({-0.6f, 0, 0.5f}, true);
+        if (frame % 40 == 10) cam2.culling_mask = cam2.culling_mask == -1 ? 1 << small_props : -1;
+        if (frame % 90 == 45) cam->set_enabled(false);
+        if (frame % 90 == 60) cam->set_enabled(true);
+        if (frame % 7 == 3) boxes[static_cast<std::size_t>((frame * 31) % boxes.size())]->transform().translate({7, 0, 7}, true);
+        step();
+        for (GameObject* o : boxes) {
+            const auto* r = o->get_component<MeshRenderer>();
+            std::uint32_t expected = 0, bit = 1;
+            for (const Camera* c : cams) {
+                if (!c->is_active_and_enabled()) continue;
+                if (sees(*c, *r)) expected |= bit;
+                bit <<= 1;
+            }
+            ASSERT_EQ(r->camera_mask(), expected) << "frame " << frame << " at " << o->transform().position().x << ", "
+                                                   << o->transform().position().z;
+            ASSERT_EQ(r->is_visible(), expected != 0);
+            const auto* p = o->get_component<StillProbe>();
+            ASSERT_EQ(p->visible - p->invisible, r->is_visible() ? 1 : 0) << "frame " << frame;
+            both_seen += expected == 3;
+        }
+    }
+    EXPECT_GT(both_seen, 0) << "the two views overlapped";
 }
 
 }  // namespace
