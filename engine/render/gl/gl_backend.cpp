@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/gl/gl_textures.h"
@@ -24,10 +25,20 @@ namespace {
 using namespace sky::gl;
 
 struct MeshUniforms {
-    GLint view_proj, uv_transform, color, lit, to_light, light_color, ambient, camera, fog_color, fog, texture;
+    GLint view_proj, uv_transform, color, to_light, light_color, ambient, camera, fog_color, fog, texture;
 };
 struct GeometryUniforms {
     GLint view_proj, uv_transform, color, camera, fog_color, fog, texture;
+};
+
+// One variant of a world shader, built when first needed. camera is the camera serial its
+// per-camera uniforms were last set for.
+template <typename Uniforms>
+struct WorldProgram {
+    GLuint id = 0;
+    bool failed = false;
+    Uniforms u{};
+    std::uint64_t camera = 0;
 };
 struct OverlayUniforms {
     GLint screen, texture;
@@ -40,7 +51,7 @@ struct GpuMesh {
 
 struct MeshItem {
     const Material* material;
-    int mesh;
+    int mesh;  // shape * mesh_detail_levels + detail
     const Mat4* world;
     float distance;  // transparent ones sort by it
     bool ground = false;  // wide and flat: drawn after the other opaque items
@@ -54,6 +65,30 @@ bool ground_like(const Bounds& b) {
     float wide = std::max(e.x, e.z);
     return wide > 30.0f && e.y < 0.25f * wide;
 }
+
+// How many pixels a length covers on screen at a distance, for picking mesh detail levels.
+class ScreenScale {
+public:
+    ScreenScale(const FrameCamera& cam, int viewport_height) {
+        const ViewInfo& v = cam.view;
+        Vec4 a = cam.view_proj * Vec4(v.position + v.forward, 1);
+        Vec4 b = cam.view_proj * Vec4(v.position + v.forward + v.up, 1);
+        Vec4 far = cam.view_proj * Vec4(v.position + 2.0f * v.forward, 1);
+        if (a.w <= 0 || b.w <= 0) return;
+        per_metre_ = std::abs(b.y / b.w - a.y / a.w) * 0.5f * static_cast<float>(viewport_height);
+        perspective_ = std::abs(far.w - a.w) > 1e-6f;
+    }
+    // Generous: a shape the camera is near or inside counts as covering the whole screen.
+    float pixels(float radius, float distance) const {
+        if (!perspective_) return radius * per_metre_;
+        float nearest = distance - radius;
+        return nearest > 1e-3f ? radius * per_metre_ / nearest : std::numeric_limits<float>::infinity();
+    }
+
+private:
+    float per_metre_ = std::numeric_limits<float>::infinity();
+    bool perspective_ = true;
+};
 
 struct GeometryItem {
     const Renderer* renderer;
@@ -101,17 +136,27 @@ private:
     void draw_geometry_items(const FrameCamera& cam, const FrameLighting& light);
     void draw_overlay(const Overlay& overlay);
     void set_fog(GLint color_loc, GLint fog_loc, const FrameLighting& l);
+    bool build(WorldProgram<MeshUniforms>& p, const ShaderVariant& v, std::string& error);
+    bool build(WorldProgram<GeometryUniforms>& p, const ShaderVariant& v, std::string& error);
+    // The variant for this material, in use, its camera and light uniforms set; null when it
+    // does not build (logged once).
+    template <typename Uniforms>
+    const WorldProgram<Uniforms>* use(std::array<WorldProgram<Uniforms>, ShaderVariant::count>& programs,
+                                      ShaderVariant v, const FrameCamera& cam, const FrameLighting& l);
+    void set_camera_uniforms(const MeshUniforms& u, const FrameCamera& cam, const FrameLighting& l);
+    void set_camera_uniforms(const GeometryUniforms& u, const FrameCamera& cam, const FrameLighting& l);
 
     std::shared_ptr<GlSurface> surface_;
     Api gl_;
     bool gles_ = false;
     std::string description_;
     std::unique_ptr<GlTextures> textures_;
-    GLuint mesh_program_ = 0, geometry_program_ = 0, overlay_program_ = 0;
-    MeshUniforms mu_{};
-    GeometryUniforms gu_{};
+    std::array<WorldProgram<MeshUniforms>, ShaderVariant::count> mesh_programs_{};
+    std::array<WorldProgram<GeometryUniforms>, ShaderVariant::count> geometry_programs_{};
+    GLuint overlay_program_ = 0, current_program_ = 0;
+    std::uint64_t camera_serial_ = 0;
     OverlayUniforms ou_{};
-    std::array<GpuMesh, primitive_mesh_count> meshes_{};
+    std::array<GpuMesh, primitive_mesh_count * mesh_detail_levels> meshes_{};
     GLuint instance_vbo_ = 0;
     GLuint geometry_vao_ = 0, geometry_vbo_ = 0;
     GLuint overlay_vao_ = 0, overlay_vbo_ = 0;
@@ -146,25 +191,14 @@ bool GlBackend::init(std::string& error) {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
     description_ = str(GL_RENDERER) + ", " + str(GL_VERSION);
-    if (!(mesh_program_ = build_program(gl_, gles_, mesh_shader, error))) return false;
-    if (!(geometry_program_ = build_program(gl_, gles_, geometry_shader, error))) return false;
-    if (!(overlay_program_ = build_program(gl_, gles_, overlay_shader, error))) return false;
-
-    auto u = [&](GLuint p, const char* n) { return gl_.GetUniformLocation(p, n); };
-    mu_ = {u(mesh_program_, "u_view_proj"), u(mesh_program_, "u_uv_transform"), u(mesh_program_, "u_color"),
-           u(mesh_program_, "u_lit"),       u(mesh_program_, "u_to_light"),     u(mesh_program_, "u_light_color"),
-           u(mesh_program_, "u_ambient"),   u(mesh_program_, "u_camera"),       u(mesh_program_, "u_fog_color"),
-           u(mesh_program_, "u_fog"),       u(mesh_program_, "u_texture")};
-    gu_ = {u(geometry_program_, "u_view_proj"), u(geometry_program_, "u_uv_transform"),
-           u(geometry_program_, "u_color"),     u(geometry_program_, "u_camera"),
-           u(geometry_program_, "u_fog_color"), u(geometry_program_, "u_fog"),
-           u(geometry_program_, "u_texture")};
-    ou_ = {u(overlay_program_, "u_screen"), u(overlay_program_, "u_texture")};
-    for (auto [p, loc] : {std::pair{mesh_program_, mu_.texture}, std::pair{geometry_program_, gu_.texture},
-                          std::pair{overlay_program_, ou_.texture}}) {
-        gl_.UseProgram(p);
-        gl_.Uniform1i(loc, 0);
-    }
+    // The fullest variants now, so a shader that cannot build fails here; the rest on first use.
+    ShaderVariant lit{3, Lighting::PerPixel, true}, unlit{3, Lighting::None, true};
+    if (!build(mesh_programs_[static_cast<std::size_t>(lit.index())], lit, error)) return false;
+    if (!build(geometry_programs_[static_cast<std::size_t>(unlit.index())], unlit, error)) return false;
+    if (!(overlay_program_ = build_program(gl_, gles_, overlay_shader, {}, error))) return false;
+    ou_ = {gl_.GetUniformLocation(overlay_program_, "u_screen"), gl_.GetUniformLocation(overlay_program_, "u_texture")};
+    gl_.UseProgram(overlay_program_);
+    gl_.Uniform1i(ou_.texture, 0);
 
     textures_ = std::make_unique<GlTextures>(gl_);
     make_meshes();
@@ -202,13 +236,80 @@ GlBackend::~GlBackend() {
     gl_.DeleteFramebuffers(1, &fbo_);
     GLuint rbs[] = {color_rb_, depth_rb_};
     gl_.DeleteRenderbuffers(2, rbs);
-    for (GLuint p : {mesh_program_, geometry_program_, overlay_program_})
-        if (p) gl_.DeleteProgram(p);
+    for (const auto& p : mesh_programs_)
+        if (p.id) gl_.DeleteProgram(p.id);
+    for (const auto& p : geometry_programs_)
+        if (p.id) gl_.DeleteProgram(p.id);
+    if (overlay_program_) gl_.DeleteProgram(overlay_program_);
+}
+
+bool GlBackend::build(WorldProgram<MeshUniforms>& p, const ShaderVariant& v, std::string& error) {
+    if (!(p.id = build_program(gl_, gles_, mesh_shader, v, error))) return false;
+    auto u = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
+    p.u = {u("u_view_proj"), u("u_uv_transform"), u("u_color"),  u("u_to_light"), u("u_light_color"),
+           u("u_ambient"),   u("u_camera"),       u("u_fog_color"), u("u_fog"),     u("u_texture")};
+    gl_.UseProgram(p.id);
+    current_program_ = p.id;
+    gl_.Uniform1i(p.u.texture, 0);
+    return true;
+}
+
+bool GlBackend::build(WorldProgram<GeometryUniforms>& p, const ShaderVariant& v, std::string& error) {
+    if (!(p.id = build_program(gl_, gles_, geometry_shader, v, error))) return false;
+    auto u = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
+    p.u = {u("u_view_proj"), u("u_uv_transform"), u("u_color"), u("u_camera"),
+           u("u_fog_color"), u("u_fog"),          u("u_texture")};
+    gl_.UseProgram(p.id);
+    current_program_ = p.id;
+    gl_.Uniform1i(p.u.texture, 0);
+    return true;
+}
+
+template <typename Uniforms>
+const WorldProgram<Uniforms>* GlBackend::use(std::array<WorldProgram<Uniforms>, ShaderVariant::count>& programs,
+                                             ShaderVariant v, const FrameCamera& cam, const FrameLighting& l) {
+    v.fog_mode = std::clamp(v.fog_mode, 0, 3);
+    auto& p = programs[static_cast<std::size_t>(v.index())];
+    if (!p.id) {
+        if (p.failed) return nullptr;
+        std::string error;
+        if (!build(p, v, error)) {
+            p.failed = true;
+            Log::error("renderer: " + error);
+            return nullptr;
+        }
+    }
+    if (current_program_ != p.id) {
+        gl_.UseProgram(p.id);
+        current_program_ = p.id;
+    }
+    if (p.camera != camera_serial_) {
+        set_camera_uniforms(p.u, cam, l);
+        p.camera = camera_serial_;
+    }
+    return &p;
+}
+
+void GlBackend::set_camera_uniforms(const MeshUniforms& u, const FrameCamera& cam, const FrameLighting& l) {
+    gl_.UniformMatrix4fv(u.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
+    gl_.Uniform3f(u.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
+    Vec3 light = l.has_light ? l.light_color : Vec3(0);
+    Vec3 ambient = l.has_light ? l.ambient : Vec3(1);
+    gl_.Uniform3f(u.to_light, l.to_light.x, l.to_light.y, l.to_light.z);
+    gl_.Uniform3f(u.light_color, light.x, light.y, light.z);
+    gl_.Uniform3f(u.ambient, ambient.x, ambient.y, ambient.z);
+    set_fog(u.fog_color, u.fog, l);
+}
+
+void GlBackend::set_camera_uniforms(const GeometryUniforms& u, const FrameCamera& cam, const FrameLighting& l) {
+    gl_.UniformMatrix4fv(u.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
+    gl_.Uniform3f(u.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
+    set_fog(u.fog_color, u.fog, l);
 }
 
 void GlBackend::make_meshes() {
-    for (int i = 0; i < primitive_mesh_count; ++i) {
-        const MeshData& data = primitive_mesh(static_cast<PrimitiveMesh>(i));
+    for (int i = 0; i < primitive_mesh_count * mesh_detail_levels; ++i) {
+        const MeshData& data = primitive_mesh(static_cast<PrimitiveMesh>(i / mesh_detail_levels), i % mesh_detail_levels);
         GpuMesh& m = meshes_[static_cast<std::size_t>(i)];
         gl_.GenVertexArrays(1, &m.vao);
         gl_.BindVertexArray(m.vao);
@@ -319,13 +420,17 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
     opaque_.clear();
     transparent_.clear();
     geometry_items_.clear();
+    ScreenScale scale(cam, target_h_);
     for (const Renderer* r : frame.renderers) {
         if (!(r->camera_mask() & cam.bit) || !r->is_active_and_enabled()) continue;
         float d = glm::length(r->bounds().center() - cam.view.position);
         if (r->kind() == Renderer::Kind::Mesh) {
             const auto* mr = static_cast<const MeshRenderer*>(r);
             const Material* m = mr->draw_material();
-            MeshItem item{m, static_cast<int>(mr->mesh()), &r->drawn_matrix(), d, ground_like(r->bounds())};
+            PrimitiveMesh shape = mr->mesh();
+            float radius = glm::length(r->bounds().extents());
+            int mesh = static_cast<int>(shape) * mesh_detail_levels + detail_for_size(shape, scale.pixels(radius, d));
+            MeshItem item{m, mesh, &r->drawn_matrix(), d, ground_like(r->bounds())};
             (m->transparent() ? transparent_ : opaque_).push_back(item);
         } else {
             geometry_items_.push_back({r, d});
@@ -333,6 +438,7 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
     }
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
+    ++camera_serial_;
     draw_mesh_items(cam, frame.lighting);
     draw_geometry_items(cam, frame.lighting);
 }
@@ -373,16 +479,6 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Mat4)), instances_.data(),
                    GL_STREAM_DRAW);
 
-    gl_.UseProgram(mesh_program_);
-    gl_.UniformMatrix4fv(mu_.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
-    gl_.Uniform3f(mu_.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
-    Vec3 light = l.has_light ? l.light_color : Vec3(0);
-    Vec3 ambient = l.has_light ? l.ambient : Vec3(1);
-    gl_.Uniform3f(mu_.to_light, l.to_light.x, l.to_light.y, l.to_light.z);
-    gl_.Uniform3f(mu_.light_color, light.x, light.y, light.z);
-    gl_.Uniform3f(mu_.ambient, ambient.x, ambient.y, ambient.z);
-    set_fog(mu_.fog_color, mu_.fog, l);
-
     auto draw_runs = [&](const std::vector<MeshItem>& items, std::size_t base, bool one_by_one) {
         std::size_t i = 0;
         while (i < items.size()) {
@@ -390,13 +486,21 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
             if (!one_by_one)
                 while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
             const Material& m = *items[i].material;
+            const Texture* texture = m.main_texture().get();
+            auto shape = static_cast<PrimitiveMesh>(items[i].mesh / mesh_detail_levels);
+            bool flat = shape == PrimitiveMesh::Box || shape == PrimitiveMesh::Plane;
+            Lighting lighting = !m.lit() ? Lighting::None : flat ? Lighting::PerFace : Lighting::PerPixel;
+            const auto* p = use(mesh_programs_, {l.fog_mode, lighting, texture != nullptr}, cam, l);
+            if (!p) {
+                i = j;
+                continue;
+            }
             const Color& c = m.color();
-            gl_.Uniform4f(mu_.color, c.r, c.g, c.b, c.a);
+            gl_.Uniform4f(p->u.color, c.r, c.g, c.b, c.a);
             const Vec2& s = m.main_texture_scale();
             const Vec2& o = m.main_texture_offset();
-            gl_.Uniform4f(mu_.uv_transform, s.x, s.y, o.x, o.y);
-            gl_.Uniform1f(mu_.lit, m.lit() ? 1.0f : 0.0f);
-            textures_->bind(m.main_texture().get());
+            gl_.Uniform4f(p->u.uv_transform, s.x, s.y, o.x, o.y);
+            if (texture) textures_->bind(texture);
             const GpuMesh& gm = meshes_[static_cast<std::size_t>(items[i].mesh)];
             gl_.BindVertexArray(gm.vao);
             gl_.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -442,10 +546,6 @@ void GlBackend::draw_geometry_items(const FrameCamera& cam, const FrameLighting&
     gl_.BindBuffer(GL_ARRAY_BUFFER, geometry_vbo_);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry_vertices_.size() * sizeof(DrawVertex)),
                    geometry_vertices_.data(), GL_STREAM_DRAW);
-    gl_.UseProgram(geometry_program_);
-    gl_.UniformMatrix4fv(gu_.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
-    gl_.Uniform3f(gu_.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
-    set_fog(gu_.fog_color, gu_.fog, l);
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -459,9 +559,11 @@ void GlBackend::draw_geometry_items(const FrameCamera& cam, const FrameLighting&
             uv = Vec4(run.material->main_texture_scale(), run.material->main_texture_offset());
             tex = run.material->main_texture().get();
         }
-        gl_.Uniform4f(gu_.color, c.r, c.g, c.b, c.a);
-        gl_.Uniform4f(gu_.uv_transform, uv.x, uv.y, uv.z, uv.w);
-        textures_->bind(tex);
+        const auto* p = use(geometry_programs_, {l.fog_mode, Lighting::None, tex != nullptr}, cam, l);
+        if (!p) continue;
+        gl_.Uniform4f(p->u.color, c.r, c.g, c.b, c.a);
+        gl_.Uniform4f(p->u.uv_transform, uv.x, uv.y, uv.z, uv.w);
+        if (tex) textures_->bind(tex);
         gl_.DrawArrays(GL_TRIANGLES, run.first, run.count);
     }
     gl_.DepthMask(GL_TRUE);
@@ -489,6 +591,7 @@ void GlBackend::draw_overlay(const Overlay& overlay) {
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay_vertices_.size() * sizeof(OverlayVertex)),
                    overlay_vertices_.data(), GL_STREAM_DRAW);
     gl_.UseProgram(overlay_program_);
+    current_program_ = overlay_program_;
     gl_.Uniform2f(ou_.screen, static_cast<float>(target_w_), static_cast<float>(target_h_));
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_CULL_FACE);
