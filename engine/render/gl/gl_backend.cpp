@@ -25,7 +25,7 @@ namespace {
 using namespace sky::gl;
 
 struct MeshUniforms {
-    GLint view_proj, uv_transform, color, to_light, light_color, ambient, camera, fog_color, fog, texture;
+    GLint view_proj, to_light, light_color, ambient, camera, fog_color, fog, texture;
 };
 struct GeometryUniforms {
     GLint view_proj, uv_transform, color, camera, fog_color, fog, texture;
@@ -49,13 +49,35 @@ struct GpuMesh {
     GLsizei index_count = 0;
 };
 
+// Items batch by what the shader and the draw share: lighting, texture and mesh. Colour and
+// texture placement are per instance, so materials that differ only in those draw together.
 struct MeshItem {
     const Material* material;
+    const Texture* texture;  // the material's, or null
+    std::uint64_t texture_serial;  // 0 without one
+    Lighting lighting;
+    bool vertex_fog;
     int mesh;  // shape * mesh_detail_levels + detail
     const Mat4* world;
     float distance;  // transparent ones sort by it
     bool ground = false;  // wide and flat: drawn after the other opaque items
+
+    bool batches_with(const MeshItem& o) const {
+        return texture == o.texture && lighting == o.lighting && vertex_fog == o.vertex_fog && mesh == o.mesh &&
+               ground == o.ground;
+    }
 };
+
+struct MeshInstance {
+    Mat4 world;
+    Vec4 color;
+    Vec4 uv_transform;  // scale xy, offset zw
+};
+
+Lighting lighting_of(const Material& m, PrimitiveMesh shape) {
+    if (!m.lit()) return Lighting::None;
+    return shape == PrimitiveMesh::Box || shape == PrimitiveMesh::Plane ? Lighting::PerFace : Lighting::PerPixel;
+}
 
 // Ground, streets, plazas and water cover most of the picture, and most of what they cover lies
 // behind something standing on them: drawn last, their hidden pixels fail the depth test
@@ -88,6 +110,25 @@ public:
 private:
     float per_metre_ = std::numeric_limits<float>::infinity();
     bool perspective_ = true;
+};
+
+// Fog worked out at the corners and spread across a face strays from the true fog by at most
+// slope * r^2 / (2 d) for an object of radius r whose nearest point is d away (a straight edge's
+// distance against the true one); under half a step of 8-bit colour it cannot show.
+class VertexFog {
+public:
+    explicit VertexFog(const FrameLighting& l) {
+        if (l.fog_mode == 1) slope_ = 1.0f / std::max(l.fog_end - l.fog_start, 1e-4f);
+        if (l.fog_mode == 2) slope_ = std::abs(l.fog_density);
+        if (l.fog_mode == 3) slope_ = 0.86f * std::abs(l.fog_density);  // max of d/dd (1 - e^-(kd)^2)
+    }
+    bool fits(float radius, float distance) const {
+        float nearest = distance - radius;
+        return slope_ > 0 && nearest > 1e-3f && slope_ * radius * radius / (2 * nearest) <= 0.5f / 255;
+    }
+
+private:
+    float slope_ = 0;
 };
 
 struct GeometryItem {
@@ -171,7 +212,7 @@ private:
         float nearest;
     };
     std::vector<Run> runs_;
-    std::vector<Mat4> instances_;
+    std::vector<MeshInstance> instances_;
     std::vector<GeometryItem> geometry_items_;
     std::vector<DrawVertex> geometry_vertices_;
     std::vector<GeometryRun> geometry_runs_;
@@ -246,8 +287,8 @@ GlBackend::~GlBackend() {
 bool GlBackend::build(WorldProgram<MeshUniforms>& p, const ShaderVariant& v, std::string& error) {
     if (!(p.id = build_program(gl_, gles_, mesh_shader, v, error))) return false;
     auto u = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
-    p.u = {u("u_view_proj"), u("u_uv_transform"), u("u_color"),  u("u_to_light"), u("u_light_color"),
-           u("u_ambient"),   u("u_camera"),       u("u_fog_color"), u("u_fog"),     u("u_texture")};
+    p.u = {u("u_view_proj"), u("u_to_light"),  u("u_light_color"), u("u_ambient"),
+           u("u_camera"),    u("u_fog_color"), u("u_fog"),         u("u_texture")};
     gl_.UseProgram(p.id);
     current_program_ = p.id;
     gl_.Uniform1i(p.u.texture, 0);
@@ -329,7 +370,7 @@ void GlBackend::make_meshes() {
         gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         gl_.EnableVertexAttribArray(2);
         gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        for (GLuint a = 3; a < 7; ++a) {
+        for (GLuint a = 3; a < 9; ++a) {
             gl_.EnableVertexAttribArray(a);
             gl_.VertexAttribDivisor(a, 1);
         }
@@ -421,6 +462,7 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
     transparent_.clear();
     geometry_items_.clear();
     ScreenScale scale(cam, target_h_);
+    VertexFog vertex_fog(frame.lighting);
     for (const Renderer* r : frame.renderers) {
         if (!(r->camera_mask() & cam.bit) || !r->is_active_and_enabled()) continue;
         float d = glm::length(r->bounds().center() - cam.view.position);
@@ -430,7 +472,9 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
             PrimitiveMesh shape = mr->mesh();
             float radius = glm::length(r->bounds().extents());
             int mesh = static_cast<int>(shape) * mesh_detail_levels + detail_for_size(shape, scale.pixels(radius, d));
-            MeshItem item{m, mesh, &r->drawn_matrix(), d, ground_like(r->bounds())};
+            const Texture* texture = m->main_texture().get();
+            MeshItem item{m,    texture, texture ? texture->serial() : 0, lighting_of(*m, shape), vertex_fog.fits(radius, d),
+                          mesh, &r->drawn_matrix(), d, ground_like(r->bounds())};
             (m->transparent() ? transparent_ : opaque_).push_back(item);
         } else {
             geometry_items_.push_back({r, d});
@@ -446,23 +490,29 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
 void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) {
     if (opaque_.empty() && transparent_.empty()) return;
     // Stable sorts on run-independent keys: ties keep the order the renderers were submitted in.
-    // Ground last; otherwise by material and mesh (one instanced draw each), nearest first
-    // within one, so the rasteriser skips the shading of what lies behind (the shader neither
-    // discards nor writes depth). Ground pieces keep their order among themselves: where two
-    // are level, the later one still wins.
+    // Ground last, by material and mesh: where two pieces are level the later one wins. They
+    // are drawn in the reverse order with a strict depth test, which leaves the same winner
+    // (the later piece among the nearest) while a street over the ground plane is shaded once,
+    // not twice. The rest by batch (one instanced draw
+    // each), nearest first within one, so the rasteriser skips the shading of what lies behind
+    // (the shader neither discards nor writes depth).
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshItem& a, const MeshItem& b) {
         if (a.ground != b.ground) return b.ground;
-        if (a.material->serial() != b.material->serial()) return a.material->serial() < b.material->serial();
+        if (a.ground) {
+            if (a.material->serial() != b.material->serial()) return a.material->serial() < b.material->serial();
+            return a.mesh < b.mesh;
+        }
+        if (a.lighting != b.lighting) return a.lighting < b.lighting;
+        if (a.vertex_fog != b.vertex_fog) return b.vertex_fog;
+        if (a.texture_serial != b.texture_serial) return a.texture_serial < b.texture_serial;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return !a.ground && a.distance < b.distance;
+        return a.distance < b.distance;
     });
-    // Then the runs themselves nearest first (ground runs stay last, in their order).
+    // Then the batches themselves nearest first (ground ones stay last, in their order).
     runs_.clear();
     for (std::size_t i = 0; i < opaque_.size();) {
         std::size_t j = i + 1;
-        while (j < opaque_.size() && opaque_[j].material == opaque_[i].material && opaque_[j].mesh == opaque_[i].mesh &&
-               opaque_[j].ground == opaque_[i].ground)
-            ++j;
+        while (j < opaque_.size() && opaque_[j].batches_with(opaque_[i])) ++j;
         runs_.push_back({i, j, opaque_[i].ground ? std::numeric_limits<float>::infinity() : opaque_[i].distance});
         i = j;
     }
@@ -470,44 +520,53 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
     runs_sorted_.clear();
     for (const Run& r : runs_) runs_sorted_.insert(runs_sorted_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.first), opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
     opaque_.swap(runs_sorted_);
+    auto first_ground = std::find_if(opaque_.begin(), opaque_.end(), [](const MeshItem& it) { return it.ground; });
+    std::reverse(first_ground, opaque_.end());
+    const auto ground_from = static_cast<std::size_t>(first_ground - opaque_.begin());
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     instances_.clear();
-    for (const auto& it : opaque_) instances_.push_back(*it.world);
-    for (const auto& it : transparent_) instances_.push_back(*it.world);
+    auto add_instances = [&](const std::vector<MeshItem>& items) {
+        for (const auto& it : items) {
+            const Material& m = *it.material;
+            instances_.push_back({*it.world, Vec4(m.color().r, m.color().g, m.color().b, m.color().a),
+                                  Vec4(m.main_texture_scale(), m.main_texture_offset())});
+        }
+    };
+    add_instances(opaque_);
+    add_instances(transparent_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Mat4)), instances_.data(),
-                   GL_STREAM_DRAW);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+                   instances_.data(), GL_STREAM_DRAW);
 
-    auto draw_runs = [&](const std::vector<MeshItem>& items, std::size_t base, bool one_by_one) {
-        std::size_t i = 0;
-        while (i < items.size()) {
+    // Items [from, to) of items, whose instances start at base.
+    auto draw_runs = [&](const std::vector<MeshItem>& items, std::size_t from, std::size_t to, std::size_t base,
+                         bool one_by_one) {
+        std::size_t i = from;
+        while (i < to) {
             std::size_t j = i + 1;
             if (!one_by_one)
-                while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
-            const Material& m = *items[i].material;
-            const Texture* texture = m.main_texture().get();
-            auto shape = static_cast<PrimitiveMesh>(items[i].mesh / mesh_detail_levels);
-            bool flat = shape == PrimitiveMesh::Box || shape == PrimitiveMesh::Plane;
-            Lighting lighting = !m.lit() ? Lighting::None : flat ? Lighting::PerFace : Lighting::PerPixel;
-            const auto* p = use(mesh_programs_, {l.fog_mode, lighting, texture != nullptr}, cam, l);
+                while (j < to && items[j].batches_with(items[i])) ++j;
+            const MeshItem& first = items[i];
+            const auto* p =
+                use(mesh_programs_, {l.fog_mode, first.lighting, first.texture != nullptr, first.vertex_fog}, cam, l);
             if (!p) {
                 i = j;
                 continue;
             }
-            const Color& c = m.color();
-            gl_.Uniform4f(p->u.color, c.r, c.g, c.b, c.a);
-            const Vec2& s = m.main_texture_scale();
-            const Vec2& o = m.main_texture_offset();
-            gl_.Uniform4f(p->u.uv_transform, s.x, s.y, o.x, o.y);
-            if (texture) textures_->bind(texture);
-            const GpuMesh& gm = meshes_[static_cast<std::size_t>(items[i].mesh)];
+            if (first.texture) textures_->bind(first.texture);
+            const GpuMesh& gm = meshes_[static_cast<std::size_t>(first.mesh)];
             gl_.BindVertexArray(gm.vao);
             gl_.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-            std::size_t offset = (base + i) * sizeof(Mat4);
+            std::size_t offset = (base + i) * sizeof(MeshInstance);
+            const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
             for (GLuint a = 0; a < 4; ++a)
-                gl_.VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                gl_.VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
                                         reinterpret_cast<void*>(offset + a * sizeof(Vec4)));
+            gl_.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                                    reinterpret_cast<void*>(offset + offsetof(MeshInstance, color)));
+            gl_.VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                                    reinterpret_cast<void*>(offset + offsetof(MeshInstance, uv_transform)));
             gl_.DrawElementsInstanced(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_SHORT, nullptr,
                                       static_cast<GLsizei>(j - i));
             i = j;
@@ -518,12 +577,15 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
     gl_.FrontFace(GL_CCW);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_runs(opaque_, 0, false);
+    draw_runs(opaque_, 0, ground_from, 0, false);
+    gl_.DepthFunc(GL_LESS);
+    draw_runs(opaque_, ground_from, opaque_.size(), 0, false);
+    gl_.DepthFunc(GL_LEQUAL);
     if (!transparent_.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
-        draw_runs(transparent_, opaque_.size(), true);
+        draw_runs(transparent_, 0, transparent_.size(), opaque_.size(), true);
         gl_.DepthMask(GL_TRUE);
     }
     gl_.BindVertexArray(0);

@@ -6,22 +6,30 @@
 namespace sky::gl {
 namespace {
 
-// Fog, shared by the two world shaders; FOG_MODE 0 none, 1 linear, 2 exp, 3 exp squared.
+// Fog, shared by the two world shaders; FOG_MODE 0 none, 1 linear, 2 exp, 3 exp squared. How
+// much of the fog colour covers a point.
 #define SKY_FOG_GLSL                                                                 \
+    "uniform vec3 u_camera;\n"                                                       \
     "uniform vec4 u_fog_color;\n"                                                    \
     "uniform vec4 u_fog;  // mode, start, end, density\n"                            \
-    "vec3 apply_fog(vec3 c, vec3 world) {\n"                                         \
+    "float fog_amount(vec3 world) {\n"                                               \
     "#if FOG_MODE == 0\n"                                                            \
-    "    return c;\n"                                                                \
+    "    return 0.0;\n"                                                              \
     "#else\n"                                                                        \
     "    float d = distance(world, u_camera);\n"                                     \
     "#if FOG_MODE == 3\n"                                                            \
-    "    float k = 1.0 - exp(-(u_fog.w * d) * (u_fog.w * d));\n"                     \
+    "    return 1.0 - exp(-(u_fog.w * d) * (u_fog.w * d));\n"                       \
     "#elif FOG_MODE == 2\n"                                                          \
-    "    float k = 1.0 - exp(-u_fog.w * d);\n"                                       \
+    "    return 1.0 - exp(-u_fog.w * d);\n"                                          \
     "#else\n"                                                                        \
-    "    float k = clamp((d - u_fog.y) / max(u_fog.z - u_fog.y, 1e-4), 0.0, 1.0);\n" \
+    "    return clamp((d - u_fog.y) / max(u_fog.z - u_fog.y, 1e-4), 0.0, 1.0);\n"    \
     "#endif\n"                                                                       \
+    "#endif\n"                                                                       \
+    "}\n"                                                                            \
+    "vec3 apply_fog(vec3 c, float k) {\n"                                            \
+    "#if FOG_MODE == 0\n"                                                            \
+    "    return c;\n"                                                                \
+    "#else\n"                                                                        \
     "    return mix(c, u_fog_color.rgb, k);\n"                                       \
     "#endif\n"                                                                       \
     "}\n"
@@ -37,8 +45,10 @@ layout(location = 3) in vec4 a_model0;
 layout(location = 4) in vec4 a_model1;
 layout(location = 5) in vec4 a_model2;
 layout(location = 6) in vec4 a_model3;
+layout(location = 7) in vec4 a_color;         // the material's, per instance
+layout(location = 8) in vec4 a_uv_transform;  // scale xy, offset zw
 uniform mat4 u_view_proj;
-uniform vec4 u_uv_transform;  // scale xy, offset zw
+flat out vec4 v_color;
 #if LIT == 2
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
@@ -48,7 +58,12 @@ flat out vec3 v_light;
 out vec3 v_normal;
 #endif
 out vec2 v_uv;
+#if FOG_VERTEX
+out float v_fog;
+#else
 out vec3 v_world;
+#endif
+)" SKY_FOG_GLSL R"(
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
@@ -61,8 +76,15 @@ void main() {
 #else
     v_normal = normal;
 #endif
-    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    v_uv = a_uv * a_uv_transform.xy + a_uv_transform.zw;
+    v_color = a_color;
+#if FOG_VERTEX
+    // Only for objects small beside their distance, where the fog a corner gets, spread
+    // across the face, is what each pixel would get to well within one step of colour.
+    v_fog = fog_amount(world.xyz);
+#else
     v_world = world.xyz;
+#endif
     gl_Position = u_view_proj * world;
 }
 )",
@@ -71,22 +93,25 @@ flat in vec3 v_light;
 #else
 in vec3 v_normal;
 #endif
+flat in vec4 v_color;
 in vec2 v_uv;
+#if FOG_VERTEX
+in float v_fog;
+#else
 in vec3 v_world;
-uniform vec4 u_color;
+#endif
 uniform sampler2D u_texture;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
-uniform vec3 u_camera;
 out vec4 frag_color;
 )" SKY_FOG_GLSL R"(
 void main() {
 #if TEXTURED
     // Image rows are stored top first; texture coordinates count v from the bottom.
-    vec4 c = u_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+    vec4 c = v_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
 #else
-    vec4 c = u_color;
+    vec4 c = v_color;
 #endif
 #if LIT == 1
     float k = max(dot(normalize(v_normal), u_to_light), 0.0);
@@ -94,7 +119,11 @@ void main() {
 #elif LIT == 2
     c.rgb *= v_light;
 #endif
-    c.rgb = apply_fog(c.rgb, v_world);
+#if FOG_VERTEX
+    c.rgb = apply_fog(c.rgb, v_fog);
+#else
+    c.rgb = apply_fog(c.rgb, fog_amount(v_world));
+#endif
     frag_color = c;
 }
 )",
@@ -122,7 +151,6 @@ in vec4 v_color;
 in vec3 v_world;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
-uniform vec3 u_camera;
 out vec4 frag_color;
 )" SKY_FOG_GLSL R"(
 void main() {
@@ -131,7 +159,7 @@ void main() {
 #else
     vec4 c = v_color * u_color;
 #endif
-    c.rgb = apply_fog(c.rgb, v_world);
+    c.rgb = apply_fog(c.rgb, fog_amount(v_world));
     frag_color = c;
 }
 )",
@@ -190,11 +218,14 @@ GLuint compile(const Api& gl, GLenum kind, bool gles, const std::string& defines
 }  // namespace
 
 std::string ShaderVariant::defines() const {
-    return "#define FOG_MODE " + std::to_string(fog_mode) + "\n#define LIT " + std::to_string(static_cast<int>(lighting)) +
-           "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+    return "#define FOG_MODE " + std::to_string(fog_mode) + "\n#define FOG_VERTEX " + (fog_per_vertex ? "1" : "0") +
+           "\n#define LIT " + std::to_string(static_cast<int>(lighting)) + "\n#define TEXTURED " +
+           (textured ? "1" : "0") + "\n";
 }
 
-int ShaderVariant::index() const { return (fog_mode * 3 + static_cast<int>(lighting)) * 2 + (textured ? 1 : 0); }
+int ShaderVariant::index() const {
+    return ((fog_mode * 2 + (fog_per_vertex ? 1 : 0)) * 3 + static_cast<int>(lighting)) * 2 + (textured ? 1 : 0);
+}
 
 GLuint build_program(const Api& gl, bool gles, const ShaderSource& source, const ShaderVariant& variant,
                      std::string& error) {
