@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -104,18 +105,25 @@ void side(MeshMaker& m, float y0, float r0, float y1, float r1, int segments) {
     }
 }
 
-MeshData make_cylinder() {
+// Segments around the curved shapes at each detail level; a sphere's rings keep the same angle
+// between edges as its segments (half as many, they span half the turn).
+constexpr std::array<int, mesh_detail_levels> level_segments = {24, 16, 12, 8};
+constexpr std::array<int, mesh_detail_levels> level_rings = {16, 10, 6, 4};
+
+MeshData make_cylinder(int level) {
     MeshMaker m;
-    side(m, -1, 0.5f, 1, 0.5f, 24);
-    cap(m, 1, 0.5f, true, 24);
-    cap(m, -1, 0.5f, false, 24);
+    int n = level_segments[static_cast<std::size_t>(level)];
+    side(m, -1, 0.5f, 1, 0.5f, n);
+    cap(m, 1, 0.5f, true, n);
+    cap(m, -1, 0.5f, false, n);
     return m.finish();
 }
 
-MeshData make_cone() {
+MeshData make_cone(int level) {
     MeshMaker m;
-    side(m, -0.5f, 0.5f, 0.5f, 0.0f, 24);
-    cap(m, -0.5f, 0.5f, false, 24);
+    int n = level_segments[static_cast<std::size_t>(level)];
+    side(m, -0.5f, 0.5f, 0.5f, 0.0f, n);
+    cap(m, -0.5f, 0.5f, false, n);
     return m.finish();
 }
 
@@ -140,28 +148,55 @@ void sphere_band(MeshMaker& m, float r, float lat0, float lat1, int rings, int s
     }
 }
 
-MeshData make_sphere() {
+MeshData make_sphere(int level) {
     MeshMaker m;
-    sphere_band(m, 0.5f, -pi / 2, pi / 2, 16, 24, 0, 0, 1);
+    auto l = static_cast<std::size_t>(level);
+    sphere_band(m, 0.5f, -pi / 2, pi / 2, level_rings[l], level_segments[l], 0, 0, 1);
     return m.finish();
 }
 
-MeshData make_capsule() {
+MeshData make_capsule(int level) {
     MeshMaker m;
-    sphere_band(m, 0.5f, -pi / 2, 0, 8, 24, -0.5f, 0, 0.25f);
-    side(m, -0.5f, 0.5f, 0.5f, 0.5f, 24);
-    sphere_band(m, 0.5f, 0, pi / 2, 8, 24, 0.5f, 0.75f, 1);
+    auto l = static_cast<std::size_t>(level);
+    int rings = level_rings[l] / 2, n = level_segments[l];
+    sphere_band(m, 0.5f, -pi / 2, 0, rings, n, -0.5f, 0, 0.25f);
+    side(m, -0.5f, 0.5f, 0.5f, 0.5f, n);
+    sphere_band(m, 0.5f, 0, pi / 2, rings, n, 0.5f, 0.75f, 1);
     return m.finish();
 }
+
+bool curved(PrimitiveMesh mesh) { return mesh != PrimitiveMesh::Box && mesh != PrimitiveMesh::Plane; }
 
 }  // namespace
 
-const MeshData& primitive_mesh(PrimitiveMesh mesh) {
-    static const std::array<MeshData, primitive_mesh_count> meshes = {
-        make_box(), make_plane(), make_cylinder(), make_cone(), make_sphere(), make_capsule(),
+const MeshData& primitive_mesh(PrimitiveMesh mesh, int detail) {
+    using Levels = std::array<MeshData, mesh_detail_levels>;
+    auto levels = [](MeshData (*make)(int)) { return Levels{make(0), make(1), make(2), make(3)}; };
+    static const std::array<Levels, primitive_mesh_count> meshes = {
+        Levels{make_box()},      Levels{make_plane()},    levels(make_cylinder),
+        levels(make_cone),       levels(make_sphere),     levels(make_capsule),
     };
     int i = static_cast<int>(mesh);
-    return meshes[static_cast<std::size_t>(i >= 0 && i < primitive_mesh_count ? i : 0)];
+    const Levels& shape = meshes[static_cast<std::size_t>(i >= 0 && i < primitive_mesh_count ? i : 0)];
+    if (detail <= 0 || detail >= mesh_detail_levels || shape[static_cast<std::size_t>(detail)].vertices.empty())
+        return shape[0];
+    return shape[static_cast<std::size_t>(detail)];
+}
+
+float detail_outline_error(PrimitiveMesh mesh, int detail) {
+    if (!curved(mesh)) return 0;
+    auto l = static_cast<std::size_t>(std::clamp(detail, 0, mesh_detail_levels - 1));
+    // The middle of a face spanning half angles a around and b along lies r(1 - cos a cos b)
+    // inside the true surface, the deepest any point of the face goes (and so any outline).
+    float around = pi / static_cast<float>(level_segments[l]);
+    float along = pi / 2 / static_cast<float>(level_rings[l]);
+    return 1.0f - std::cos(around) * std::cos(along);
+}
+
+int detail_for_size(PrimitiveMesh mesh, float radius_pixels) {
+    int level = 0;
+    while (level + 1 < mesh_detail_levels && detail_outline_error(mesh, level + 1) * radius_pixels <= 0.5f) ++level;
+    return curved(mesh) ? level : 0;
 }
 
 }  // namespace sky

@@ -37,7 +37,15 @@ struct MeshData {
     Bounds bounds;
 };
 
-// Built once, shared for the life of the program.
-const MeshData& primitive_mesh(PrimitiveMesh mesh);
+// Built once, shared for the life of the program. Detail 0 is the shape itself; the curved ones
+// also come with fewer segments (details 1 to 3) for objects drawn small, where the coarser
+// outline stays within half a pixel of the full one. Box and Plane have one level.
+inline constexpr int mesh_detail_levels = 4;
+const MeshData& primitive_mesh(PrimitiveMesh mesh, int detail = 0);
+// How far a detail level's outline lies inside the true one, as a share of the radius.
+float detail_outline_error(PrimitiveMesh mesh, int detail);
+// The coarsest detail whose outline is off by at most half a pixel on a shape whose radius
+// covers radius_pixels on screen.
+int detail_for_size(PrimitiveMesh mesh, float radius_pixels);
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.h"
 #include "engine/services/file_bytes.h"
@@ -74,8 +75,12 @@ Texture::~Texture() {
     if (gpu_handle && gpu_release) gpu_release(gpu_owner, gpu_handle);
 }
 
+namespace {
+std::atomic<std::uint64_t> texture_count{0};  // banners are decoded off the main thread
+}  // namespace
+
 Texture::Texture(int width, int height, std::string name)
-    : width_(std::max(1, width)), height_(std::max(1, height)), name_(std::move(name)),
+    : width_(std::max(1, width)), height_(std::max(1, height)), name_(std::move(name)), serial_(++texture_count),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 255) {}
 
 std::shared_ptr<Texture> Texture::load(const std::filesystem::path& file) {

@@ -27,6 +27,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
+    // Creation order, from 1: the renderer batches by it, the same way on every run.
+    std::uint64_t serial() const { return serial_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }  // rows top to bottom
     // Edit the pixels, then call changed() so the renderer uploads them again.
     std::vector<std::uint8_t>& edit_pixels() { return pixels_; }
@@ -47,6 +49,7 @@ private:
     int width_;
     int height_;
     std::string name_;
+    std::uint64_t serial_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
 };

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/gl/gl_textures.h"
@@ -24,10 +25,20 @@ namespace {
 using namespace sky::gl;
 
 struct MeshUniforms {
-    GLint view_proj, uv_transform, color, lit, to_light, light_color, ambient, camera, fog_color, fog, texture;
+    GLint view_proj, to_light, light_color, ambient, camera, fog_color, fog, texture;
 };
 struct GeometryUniforms {
     GLint view_proj, uv_transform, color, camera, fog_color, fog, texture;
+};
+
+// One variant of a world shader, built when first needed. camera is the camera serial its
+// per-camera uniforms were last set for.
+template <typename Uniforms>
+struct WorldProgram {
+    GLuint id = 0;
+    bool failed = false;
+    Uniforms u{};
+    std::uint64_t camera = 0;
 };
 struct OverlayUniforms {
     GLint screen, texture;
@@ -38,13 +49,35 @@ struct GpuMesh {
     GLsizei index_count = 0;
 };
 
+// Items batch by what the shader and the draw share: lighting, texture and mesh. Colour and
+// texture placement are per instance, so materials that differ only in those draw together.
 struct MeshItem {
     const Material* material;
-    int mesh;
+    const Texture* texture;  // the material's, or null
+    std::uint64_t texture_serial;  // 0 without one
+    Lighting lighting;
+    bool vertex_fog;
+    int mesh;  // shape * mesh_detail_levels + detail
     const Mat4* world;
     float distance;  // transparent ones sort by it
     bool ground = false;  // wide and flat: drawn after the other opaque items
+
+    bool batches_with(const MeshItem& o) const {
+        return texture == o.texture && lighting == o.lighting && vertex_fog == o.vertex_fog && mesh == o.mesh &&
+               ground == o.ground;
+    }
 };
+
+struct MeshInstance {
+    Mat4 world;
+    Vec4 color;
+    Vec4 uv_transform;  // scale xy, offset zw
+};
+
+Lighting lighting_of(const Material& m, PrimitiveMesh shape) {
+    if (!m.lit()) return Lighting::None;
+    return shape == PrimitiveMesh::Box || shape == PrimitiveMesh::Plane ? Lighting::PerFace : Lighting::PerPixel;
+}
 
 // Ground, streets, plazas and water cover most of the picture, and most of what they cover lies
 // behind something standing on them: drawn last, their hidden pixels fail the depth test
@@ -54,6 +87,49 @@ bool ground_like(const Bounds& b) {
     float wide = std::max(e.x, e.z);
     return wide > 30.0f && e.y < 0.25f * wide;
 }
+
+// How many pixels a length covers on screen at a distance, for picking mesh detail levels.
+class ScreenScale {
+public:
+    ScreenScale(const FrameCamera& cam, int viewport_height) {
+        const ViewInfo& v = cam.view;
+        Vec4 a = cam.view_proj * Vec4(v.position + v.forward, 1);
+        Vec4 b = cam.view_proj * Vec4(v.position + v.forward + v.up, 1);
+        Vec4 far = cam.view_proj * Vec4(v.position + 2.0f * v.forward, 1);
+        if (a.w <= 0 || b.w <= 0) return;
+        per_metre_ = std::abs(b.y / b.w - a.y / a.w) * 0.5f * static_cast<float>(viewport_height);
+        perspective_ = std::abs(far.w - a.w) > 1e-6f;
+    }
+    // Generous: a shape the camera is near or inside counts as covering the whole screen.
+    float pixels(float radius, float distance) const {
+        if (!perspective_) return radius * per_metre_;
+        float nearest = distance - radius;
+        return nearest > 1e-3f ? radius * per_metre_ / nearest : std::numeric_limits<float>::infinity();
+    }
+
+private:
+    float per_metre_ = std::numeric_limits<float>::infinity();
+    bool perspective_ = true;
+};
+
+// Fog worked out at the corners and spread across a face strays from the true fog by at most
+// slope * r^2 / (2 d) for an object of radius r whose nearest point is d away (a straight edge's
+// distance against the true one); under half a step of 8-bit colour it cannot show.
+class VertexFog {
+public:
+    explicit VertexFog(const FrameLighting& l) {
+        if (l.fog_mode == 1) slope_ = 1.0f / std::max(l.fog_end - l.fog_start, 1e-4f);
+        if (l.fog_mode == 2) slope_ = std::abs(l.fog_density);
+        if (l.fog_mode == 3) slope_ = 0.86f * std::abs(l.fog_density);  // max of d/dd (1 - e^-(kd)^2)
+    }
+    bool fits(float radius, float distance) const {
+        float nearest = distance - radius;
+        return slope_ > 0 && nearest > 1e-3f && slope_ * radius * radius / (2 * nearest) <= 0.5f / 255;
+    }
+
+private:
+    float slope_ = 0;
+};
 
 struct GeometryItem {
     const Renderer* renderer;
@@ -101,17 +177,27 @@ private:
     void draw_geometry_items(const FrameCamera& cam, const FrameLighting& light);
     void draw_overlay(const Overlay& overlay);
     void set_fog(GLint color_loc, GLint fog_loc, const FrameLighting& l);
+    bool build(WorldProgram<MeshUniforms>& p, const ShaderVariant& v, std::string& error);
+    bool build(WorldProgram<GeometryUniforms>& p, const ShaderVariant& v, std::string& error);
+    // The variant for this material, in use, its camera and light uniforms set; null when it
+    // does not build (logged once).
+    template <typename Uniforms>
+    const WorldProgram<Uniforms>* use(std::array<WorldProgram<Uniforms>, ShaderVariant::count>& programs,
+                                      ShaderVariant v, const FrameCamera& cam, const FrameLighting& l);
+    void set_camera_uniforms(const MeshUniforms& u, const FrameCamera& cam, const FrameLighting& l);
+    void set_camera_uniforms(const GeometryUniforms& u, const FrameCamera& cam, const FrameLighting& l);
 
     std::shared_ptr<GlSurface> surface_;
     Api gl_;
     bool gles_ = false;
     std::string description_;
     std::unique_ptr<GlTextures> textures_;
-    GLuint mesh_program_ = 0, geometry_program_ = 0, overlay_program_ = 0;
-    MeshUniforms mu_{};
-    GeometryUniforms gu_{};
+    std::array<WorldProgram<MeshUniforms>, ShaderVariant::count> mesh_programs_{};
+    std::array<WorldProgram<GeometryUniforms>, ShaderVariant::count> geometry_programs_{};
+    GLuint overlay_program_ = 0, current_program_ = 0;
+    std::uint64_t camera_serial_ = 0;
     OverlayUniforms ou_{};
-    std::array<GpuMesh, primitive_mesh_count> meshes_{};
+    std::array<GpuMesh, primitive_mesh_count * mesh_detail_levels> meshes_{};
     GLuint instance_vbo_ = 0;
     GLuint geometry_vao_ = 0, geometry_vbo_ = 0;
     GLuint overlay_vao_ = 0, overlay_vbo_ = 0;
@@ -126,7 +212,7 @@ private:
         float nearest;
     };
     std::vector<Run> runs_;
-    std::vector<Mat4> instances_;
+    std::vector<MeshInstance> instances_;
     std::vector<GeometryItem> geometry_items_;
     std::vector<DrawVertex> geometry_vertices_;
     std::vector<GeometryRun> geometry_runs_;
@@ -146,25 +232,14 @@ bool GlBackend::init(std::string& error) {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
     description_ = str(GL_RENDERER) + ", " + str(GL_VERSION);
-    if (!(mesh_program_ = build_program(gl_, gles_, mesh_shader, error))) return false;
-    if (!(geometry_program_ = build_program(gl_, gles_, geometry_shader, error))) return false;
-    if (!(overlay_program_ = build_program(gl_, gles_, overlay_shader, error))) return false;
-
-    auto u = [&](GLuint p, const char* n) { return gl_.GetUniformLocation(p, n); };
-    mu_ = {u(mesh_program_, "u_view_proj"), u(mesh_program_, "u_uv_transform"), u(mesh_program_, "u_color"),
-           u(mesh_program_, "u_lit"),       u(mesh_program_, "u_to_light"),     u(mesh_program_, "u_light_color"),
-           u(mesh_program_, "u_ambient"),   u(mesh_program_, "u_camera"),       u(mesh_program_, "u_fog_color"),
-           u(mesh_program_, "u_fog"),       u(mesh_program_, "u_texture")};
-    gu_ = {u(geometry_program_, "u_view_proj"), u(geometry_program_, "u_uv_transform"),
-           u(geometry_program_, "u_color"),     u(geometry_program_, "u_camera"),
-           u(geometry_program_, "u_fog_color"), u(geometry_program_, "u_fog"),
-           u(geometry_program_, "u_texture")};
-    ou_ = {u(overlay_program_, "u_screen"), u(overlay_program_, "u_texture")};
-    for (auto [p, loc] : {std::pair{mesh_program_, mu_.texture}, std::pair{geometry_program_, gu_.texture},
-                          std::pair{overlay_program_, ou_.texture}}) {
-        gl_.UseProgram(p);
-        gl_.Uniform1i(loc, 0);
-    }
+    // The fullest variants now, so a shader that cannot build fails here; the rest on first use.
+    ShaderVariant lit{3, Lighting::PerPixel, true}, unlit{3, Lighting::None, true};
+    if (!build(mesh_programs_[static_cast<std::size_t>(lit.index())], lit, error)) return false;
+    if (!build(geometry_programs_[static_cast<std::size_t>(unlit.index())], unlit, error)) return false;
+    if (!(overlay_program_ = build_program(gl_, gles_, overlay_shader, {}, error))) return false;
+    ou_ = {gl_.GetUniformLocation(overlay_program_, "u_screen"), gl_.GetUniformLocation(overlay_program_, "u_texture")};
+    gl_.UseProgram(overlay_program_);
+    gl_.Uniform1i(ou_.texture, 0);
 
     textures_ = std::make_unique<GlTextures>(gl_);
     make_meshes();
@@ -202,13 +277,80 @@ GlBackend::~GlBackend() {
     gl_.DeleteFramebuffers(1, &fbo_);
     GLuint rbs[] = {color_rb_, depth_rb_};
     gl_.DeleteRenderbuffers(2, rbs);
-    for (GLuint p : {mesh_program_, geometry_program_, overlay_program_})
-        if (p) gl_.DeleteProgram(p);
+    for (const auto& p : mesh_programs_)
+        if (p.id) gl_.DeleteProgram(p.id);
+    for (const auto& p : geometry_programs_)
+        if (p.id) gl_.DeleteProgram(p.id);
+    if (overlay_program_) gl_.DeleteProgram(overlay_program_);
+}
+
+bool GlBackend::build(WorldProgram<MeshUniforms>& p, const ShaderVariant& v, std::string& error) {
+    if (!(p.id = build_program(gl_, gles_, mesh_shader, v, error))) return false;
+    auto u = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
+    p.u = {u("u_view_proj"), u("u_to_light"),  u("u_light_color"), u("u_ambient"),
+           u("u_camera"),    u("u_fog_color"), u("u_fog"),         u("u_texture")};
+    gl_.UseProgram(p.id);
+    current_program_ = p.id;
+    gl_.Uniform1i(p.u.texture, 0);
+    return true;
+}
+
+bool GlBackend::build(WorldProgram<GeometryUniforms>& p, const ShaderVariant& v, std::string& error) {
+    if (!(p.id = build_program(gl_, gles_, geometry_shader, v, error))) return false;
+    auto u = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
+    p.u = {u("u_view_proj"), u("u_uv_transform"), u("u_color"), u("u_camera"),
+           u("u_fog_color"), u("u_fog"),          u("u_texture")};
+    gl_.UseProgram(p.id);
+    current_program_ = p.id;
+    gl_.Uniform1i(p.u.texture, 0);
+    return true;
+}
+
+template <typename Uniforms>
+const WorldProgram<Uniforms>* GlBackend::use(std::array<WorldProgram<Uniforms>, ShaderVariant::count>& programs,
+                                             ShaderVariant v, const FrameCamera& cam, const FrameLighting& l) {
+    v.fog_mode = std::clamp(v.fog_mode, 0, 3);
+    auto& p = programs[static_cast<std::size_t>(v.index())];
+    if (!p.id) {
+        if (p.failed) return nullptr;
+        std::string error;
+        if (!build(p, v, error)) {
+            p.failed = true;
+            Log::error("renderer: " + error);
+            return nullptr;
+        }
+    }
+    if (current_program_ != p.id) {
+        gl_.UseProgram(p.id);
+        current_program_ = p.id;
+    }
+    if (p.camera != camera_serial_) {
+        set_camera_uniforms(p.u, cam, l);
+        p.camera = camera_serial_;
+    }
+    return &p;
+}
+
+void GlBackend::set_camera_uniforms(const MeshUniforms& u, const FrameCamera& cam, const FrameLighting& l) {
+    gl_.UniformMatrix4fv(u.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
+    gl_.Uniform3f(u.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
+    Vec3 light = l.has_light ? l.light_color : Vec3(0);
+    Vec3 ambient = l.has_light ? l.ambient : Vec3(1);
+    gl_.Uniform3f(u.to_light, l.to_light.x, l.to_light.y, l.to_light.z);
+    gl_.Uniform3f(u.light_color, light.x, light.y, light.z);
+    gl_.Uniform3f(u.ambient, ambient.x, ambient.y, ambient.z);
+    set_fog(u.fog_color, u.fog, l);
+}
+
+void GlBackend::set_camera_uniforms(const GeometryUniforms& u, const FrameCamera& cam, const FrameLighting& l) {
+    gl_.UniformMatrix4fv(u.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
+    gl_.Uniform3f(u.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
+    set_fog(u.fog_color, u.fog, l);
 }
 
 void GlBackend::make_meshes() {
-    for (int i = 0; i < primitive_mesh_count; ++i) {
-        const MeshData& data = primitive_mesh(static_cast<PrimitiveMesh>(i));
+    for (int i = 0; i < primitive_mesh_count * mesh_detail_levels; ++i) {
+        const MeshData& data = primitive_mesh(static_cast<PrimitiveMesh>(i / mesh_detail_levels), i % mesh_detail_levels);
         GpuMesh& m = meshes_[static_cast<std::size_t>(i)];
         gl_.GenVertexArrays(1, &m.vao);
         gl_.BindVertexArray(m.vao);
@@ -228,7 +370,7 @@ void GlBackend::make_meshes() {
         gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         gl_.EnableVertexAttribArray(2);
         gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        for (GLuint a = 3; a < 7; ++a) {
+        for (GLuint a = 3; a < 9; ++a) {
             gl_.EnableVertexAttribArray(a);
             gl_.VertexAttribDivisor(a, 1);
         }
@@ -319,13 +461,20 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
     opaque_.clear();
     transparent_.clear();
     geometry_items_.clear();
+    ScreenScale scale(cam, target_h_);
+    VertexFog vertex_fog(frame.lighting);
     for (const Renderer* r : frame.renderers) {
         if (!(r->camera_mask() & cam.bit) || !r->is_active_and_enabled()) continue;
         float d = glm::length(r->bounds().center() - cam.view.position);
         if (r->kind() == Renderer::Kind::Mesh) {
             const auto* mr = static_cast<const MeshRenderer*>(r);
             const Material* m = mr->draw_material();
-            MeshItem item{m, static_cast<int>(mr->mesh()), &r->drawn_matrix(), d, ground_like(r->bounds())};
+            PrimitiveMesh shape = mr->mesh();
+            float radius = glm::length(r->bounds().extents());
+            int mesh = static_cast<int>(shape) * mesh_detail_levels + detail_for_size(shape, scale.pixels(radius, d));
+            const Texture* texture = m->main_texture().get();
+            MeshItem item{m,    texture, texture ? texture->serial() : 0, lighting_of(*m, shape), vertex_fog.fits(radius, d),
+                          mesh, &r->drawn_matrix(), d, ground_like(r->bounds())};
             (m->transparent() ? transparent_ : opaque_).push_back(item);
         } else {
             geometry_items_.push_back({r, d});
@@ -333,6 +482,7 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
     }
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
+    ++camera_serial_;
     draw_mesh_items(cam, frame.lighting);
     draw_geometry_items(cam, frame.lighting);
 }
@@ -340,23 +490,29 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
 void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) {
     if (opaque_.empty() && transparent_.empty()) return;
     // Stable sorts on run-independent keys: ties keep the order the renderers were submitted in.
-    // Ground last; otherwise by material and mesh (one instanced draw each), nearest first
-    // within one, so the rasteriser skips the shading of what lies behind (the shader neither
-    // discards nor writes depth). Ground pieces keep their order among themselves: where two
-    // are level, the later one still wins.
+    // Ground last, by material and mesh: where two pieces are level the later one wins. They
+    // are drawn in the reverse order with a strict depth test, which leaves the same winner
+    // (the later piece among the nearest) while a street over the ground plane is shaded once,
+    // not twice. The rest by batch (one instanced draw
+    // each), nearest first within one, so the rasteriser skips the shading of what lies behind
+    // (the shader neither discards nor writes depth).
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshItem& a, const MeshItem& b) {
         if (a.ground != b.ground) return b.ground;
-        if (a.material->serial() != b.material->serial()) return a.material->serial() < b.material->serial();
+        if (a.ground) {
+            if (a.material->serial() != b.material->serial()) return a.material->serial() < b.material->serial();
+            return a.mesh < b.mesh;
+        }
+        if (a.lighting != b.lighting) return a.lighting < b.lighting;
+        if (a.vertex_fog != b.vertex_fog) return b.vertex_fog;
+        if (a.texture_serial != b.texture_serial) return a.texture_serial < b.texture_serial;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return !a.ground && a.distance < b.distance;
+        return a.distance < b.distance;
     });
-    // Then the runs themselves nearest first (ground runs stay last, in their order).
+    // Then the batches themselves nearest first (ground ones stay last, in their order).
     runs_.clear();
     for (std::size_t i = 0; i < opaque_.size();) {
         std::size_t j = i + 1;
-        while (j < opaque_.size() && opaque_[j].material == opaque_[i].material && opaque_[j].mesh == opaque_[i].mesh &&
-               opaque_[j].ground == opaque_[i].ground)
-            ++j;
+        while (j < opaque_.size() && opaque_[j].batches_with(opaque_[i])) ++j;
         runs_.push_back({i, j, opaque_[i].ground ? std::numeric_limits<float>::infinity() : opaque_[i].distance});
         i = j;
     }
@@ -364,46 +520,53 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
     runs_sorted_.clear();
     for (const Run& r : runs_) runs_sorted_.insert(runs_sorted_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.first), opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
     opaque_.swap(runs_sorted_);
+    auto first_ground = std::find_if(opaque_.begin(), opaque_.end(), [](const MeshItem& it) { return it.ground; });
+    std::reverse(first_ground, opaque_.end());
+    const auto ground_from = static_cast<std::size_t>(first_ground - opaque_.begin());
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     instances_.clear();
-    for (const auto& it : opaque_) instances_.push_back(*it.world);
-    for (const auto& it : transparent_) instances_.push_back(*it.world);
+    auto add_instances = [&](const std::vector<MeshItem>& items) {
+        for (const auto& it : items) {
+            const Material& m = *it.material;
+            instances_.push_back({*it.world, Vec4(m.color().r, m.color().g, m.color().b, m.color().a),
+                                  Vec4(m.main_texture_scale(), m.main_texture_offset())});
+        }
+    };
+    add_instances(opaque_);
+    add_instances(transparent_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Mat4)), instances_.data(),
-                   GL_STREAM_DRAW);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+                   instances_.data(), GL_STREAM_DRAW);
 
-    gl_.UseProgram(mesh_program_);
-    gl_.UniformMatrix4fv(mu_.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
-    gl_.Uniform3f(mu_.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
-    Vec3 light = l.has_light ? l.light_color : Vec3(0);
-    Vec3 ambient = l.has_light ? l.ambient : Vec3(1);
-    gl_.Uniform3f(mu_.to_light, l.to_light.x, l.to_light.y, l.to_light.z);
-    gl_.Uniform3f(mu_.light_color, light.x, light.y, light.z);
-    gl_.Uniform3f(mu_.ambient, ambient.x, ambient.y, ambient.z);
-    set_fog(mu_.fog_color, mu_.fog, l);
-
-    auto draw_runs = [&](const std::vector<MeshItem>& items, std::size_t base, bool one_by_one) {
-        std::size_t i = 0;
-        while (i < items.size()) {
+    // Items [from, to) of items, whose instances start at base.
+    auto draw_runs = [&](const std::vector<MeshItem>& items, std::size_t from, std::size_t to, std::size_t base,
+                         bool one_by_one) {
+        std::size_t i = from;
+        while (i < to) {
             std::size_t j = i + 1;
             if (!one_by_one)
-                while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
-            const Material& m = *items[i].material;
-            const Color& c = m.color();
-            gl_.Uniform4f(mu_.color, c.r, c.g, c.b, c.a);
-            const Vec2& s = m.main_texture_scale();
-            const Vec2& o = m.main_texture_offset();
-            gl_.Uniform4f(mu_.uv_transform, s.x, s.y, o.x, o.y);
-            gl_.Uniform1f(mu_.lit, m.lit() ? 1.0f : 0.0f);
-            textures_->bind(m.main_texture().get());
-            const GpuMesh& gm = meshes_[static_cast<std::size_t>(items[i].mesh)];
+                while (j < to && items[j].batches_with(items[i])) ++j;
+            const MeshItem& first = items[i];
+            const auto* p =
+                use(mesh_programs_, {l.fog_mode, first.lighting, first.texture != nullptr, first.vertex_fog}, cam, l);
+            if (!p) {
+                i = j;
+                continue;
+            }
+            if (first.texture) textures_->bind(first.texture);
+            const GpuMesh& gm = meshes_[static_cast<std::size_t>(first.mesh)];
             gl_.BindVertexArray(gm.vao);
             gl_.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-            std::size_t offset = (base + i) * sizeof(Mat4);
+            std::size_t offset = (base + i) * sizeof(MeshInstance);
+            const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
             for (GLuint a = 0; a < 4; ++a)
-                gl_.VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                gl_.VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
                                         reinterpret_cast<void*>(offset + a * sizeof(Vec4)));
+            gl_.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                                    reinterpret_cast<void*>(offset + offsetof(MeshInstance, color)));
+            gl_.VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                                    reinterpret_cast<void*>(offset + offsetof(MeshInstance, uv_transform)));
             gl_.DrawElementsInstanced(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_SHORT, nullptr,
                                       static_cast<GLsizei>(j - i));
             i = j;
@@ -414,12 +577,15 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
     gl_.FrontFace(GL_CCW);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_runs(opaque_, 0, false);
+    draw_runs(opaque_, 0, ground_from, 0, false);
+    gl_.DepthFunc(GL_LESS);
+    draw_runs(opaque_, ground_from, opaque_.size(), 0, false);
+    gl_.DepthFunc(GL_LEQUAL);
     if (!transparent_.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
-        draw_runs(transparent_, opaque_.size(), true);
+        draw_runs(transparent_, 0, transparent_.size(), opaque_.size(), true);
         gl_.DepthMask(GL_TRUE);
     }
     gl_.BindVertexArray(0);
@@ -442,10 +608,6 @@ void GlBackend::draw_geometry_items(const FrameCamera& cam, const FrameLighting&
     gl_.BindBuffer(GL_ARRAY_BUFFER, geometry_vbo_);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry_vertices_.size() * sizeof(DrawVertex)),
                    geometry_vertices_.data(), GL_STREAM_DRAW);
-    gl_.UseProgram(geometry_program_);
-    gl_.UniformMatrix4fv(gu_.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
-    gl_.Uniform3f(gu_.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
-    set_fog(gu_.fog_color, gu_.fog, l);
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -459,9 +621,11 @@ void GlBackend::draw_geometry_items(const FrameCamera& cam, const FrameLighting&
             uv = Vec4(run.material->main_texture_scale(), run.material->main_texture_offset());
             tex = run.material->main_texture().get();
         }
-        gl_.Uniform4f(gu_.color, c.r, c.g, c.b, c.a);
-        gl_.Uniform4f(gu_.uv_transform, uv.x, uv.y, uv.z, uv.w);
-        textures_->bind(tex);
+        const auto* p = use(geometry_programs_, {l.fog_mode, Lighting::None, tex != nullptr}, cam, l);
+        if (!p) continue;
+        gl_.Uniform4f(p->u.color, c.r, c.g, c.b, c.a);
+        gl_.Uniform4f(p->u.uv_transform, uv.x, uv.y, uv.z, uv.w);
+        if (tex) textures_->bind(tex);
         gl_.DrawArrays(GL_TRIANGLES, run.first, run.count);
     }
     gl_.DepthMask(GL_TRUE);
@@ -489,6 +653,7 @@ void GlBackend::draw_overlay(const Overlay& overlay) {
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay_vertices_.size() * sizeof(OverlayVertex)),
                    overlay_vertices_.data(), GL_STREAM_DRAW);
     gl_.UseProgram(overlay_program_);
+    current_program_ = overlay_program_;
     gl_.Uniform2f(ou_.screen, static_cast<float>(target_w_), static_cast<float>(target_h_));
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_CULL_FACE);
