@@ -51,19 +51,21 @@ struct GpuMesh {
 
 // Items batch by what the shader and the draw share: lighting, texture and mesh. Colour and
 // texture placement are per instance, so materials that differ only in those draw together.
+enum class FogWork { None, PerCorner, PerPixel };
+
 struct MeshItem {
     const Material* material;
     const Texture* texture;  // the material's, or null
     std::uint64_t texture_serial;  // 0 without one
     Lighting lighting;
-    bool vertex_fog;
+    FogWork fog;
     int mesh;  // shape * mesh_detail_levels + detail
     const Mat4* world;
     float distance;  // transparent ones sort by it
     bool ground = false;  // wide and flat: drawn after the other opaque items
 
     bool batches_with(const MeshItem& o) const {
-        return texture == o.texture && lighting == o.lighting && vertex_fog == o.vertex_fog && mesh == o.mesh &&
+        return texture == o.texture && lighting == o.lighting && fog == o.fog && mesh == o.mesh &&
                ground == o.ground;
     }
 };
@@ -112,32 +114,41 @@ private:
     bool perspective_ = true;
 };
 
-// Fog worked out at the corners and spread across a face strays from the true fog by at most
-// slope * r^2 / (2 d) for an object of radius r whose nearest point is d away (a straight edge's
-// distance against the true one); under half a step of 8-bit colour it cannot show.
-class VertexFog {
+// How much of the fog an object needs worked out. Linear fog is nil short of its start, so an
+// object wholly nearer needs none. Fog worked out at the corners and spread across a face
+// strays from the true fog by at most slope * r^2 / (2 d) for an object of radius r whose nearest
+// point is d away (a straight edge's distance against the true one); under half a step of 8-bit
+// colour it cannot show.
+int fog_mode_for(FogWork w, const FrameLighting& l) { return w == FogWork::None ? 0 : l.fog_mode; }
+
+class FogPlan {
 public:
-    explicit VertexFog(const FrameLighting& l) {
+    explicit FogPlan(const FrameLighting& l) : linear_(l.fog_mode == 1), start_(l.fog_start) {
         if (l.fog_mode == 1) slope_ = 1.0f / std::max(l.fog_end - l.fog_start, 1e-4f);
         if (l.fog_mode == 2) slope_ = std::abs(l.fog_density);
         if (l.fog_mode == 3) slope_ = 0.86f * std::abs(l.fog_density);  // max of d/dd (1 - e^-(kd)^2)
     }
-    bool fits(float radius, float distance) const {
+    FogWork work(float radius, float distance) const {
+        if (slope_ <= 0 || (linear_ && distance + radius <= start_)) return FogWork::None;
         float nearest = distance - radius;
-        return slope_ > 0 && nearest > 1e-3f && slope_ * radius * radius / (2 * nearest) <= 0.5f / 255;
+        if (nearest > 1e-3f && slope_ * radius * radius / (2 * nearest) <= 0.5f / 255) return FogWork::PerCorner;
+        return FogWork::PerPixel;
     }
-
 private:
+    bool linear_;
+    float start_;
     float slope_ = 0;
 };
 
 struct GeometryItem {
     const Renderer* renderer;
     float distance;
+    FogWork fog;  // None or PerPixel: the geometry shader has no corner fog
 };
 
 struct GeometryRun {
     const Material* material;
+    FogWork fog;
     GLint first;
     GLsizei count;
 };
@@ -462,7 +473,7 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
     transparent_.clear();
     geometry_items_.clear();
     ScreenScale scale(cam, target_h_);
-    VertexFog vertex_fog(frame.lighting);
+    FogPlan fog(frame.lighting);
     for (const Renderer* r : frame.renderers) {
         if (!(r->camera_mask() & cam.bit) || !r->is_active_and_enabled()) continue;
         float d = glm::length(r->bounds().center() - cam.view.position);
@@ -473,11 +484,12 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
             float radius = glm::length(r->bounds().extents());
             int mesh = static_cast<int>(shape) * mesh_detail_levels + detail_for_size(shape, scale.pixels(radius, d));
             const Texture* texture = m->main_texture().get();
-            MeshItem item{m,    texture, texture ? texture->serial() : 0, lighting_of(*m, shape), vertex_fog.fits(radius, d),
+            MeshItem item{m,    texture, texture ? texture->serial() : 0, lighting_of(*m, shape), fog.work(radius, d),
                           mesh, &r->drawn_matrix(), d, ground_like(r->bounds())};
             (m->transparent() ? transparent_ : opaque_).push_back(item);
         } else {
-            geometry_items_.push_back({r, d});
+            FogWork f = fog.work(glm::length(r->bounds().extents()), d);
+            geometry_items_.push_back({r, d, f == FogWork::None ? f : FogWork::PerPixel});
         }
     }
     gl_.Enable(GL_DEPTH_TEST);
@@ -503,7 +515,7 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
             return a.mesh < b.mesh;
         }
         if (a.lighting != b.lighting) return a.lighting < b.lighting;
-        if (a.vertex_fog != b.vertex_fog) return b.vertex_fog;
+        if (a.fog != b.fog) return a.fog < b.fog;
         if (a.texture_serial != b.texture_serial) return a.texture_serial < b.texture_serial;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.distance < b.distance;
@@ -549,7 +561,8 @@ void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) 
                 while (j < to && items[j].batches_with(items[i])) ++j;
             const MeshItem& first = items[i];
             const auto* p =
-                use(mesh_programs_, {l.fog_mode, first.lighting, first.texture != nullptr, first.vertex_fog}, cam, l);
+                use(mesh_programs_, {fog_mode_for(first.fog, l), first.lighting, first.texture != nullptr,
+                                     first.fog == FogWork::PerCorner}, cam, l);
             if (!p) {
                 i = j;
                 continue;
@@ -601,7 +614,9 @@ void GlBackend::draw_geometry_items(const FrameCamera& cam, const FrameLighting&
         std::size_t first = geometry_vertices_.size();
         it.renderer->append_geometry(cam.view, geometry_vertices_);
         std::size_t count = geometry_vertices_.size() - first;
-        if (count) geometry_runs_.push_back({it.renderer->draw_material(), static_cast<GLint>(first), static_cast<GLsizei>(count)});
+        if (count)
+            geometry_runs_.push_back(
+                {it.renderer->draw_material(), it.fog, static_cast<GLint>(first), static_cast<GLsizei>(count)});
     }
     if (geometry_runs_.empty()) return;
     gl_.BindVertexArray(geometry_vao_);
@@ -621,7 +636,7 @@ void GlBackend::draw_geometry_items(const FrameCamera& cam, const FrameLighting&
             uv = Vec4(run.material->main_texture_scale(), run.material->main_texture_offset());
             tex = run.material->main_texture().get();
         }
-        const auto* p = use(geometry_programs_, {l.fog_mode, Lighting::None, tex != nullptr}, cam, l);
+        const auto* p = use(geometry_programs_, {fog_mode_for(run.fog, l), Lighting::None, tex != nullptr}, cam, l);
         if (!p) continue;
         gl_.Uniform4f(p->u.color, c.r, c.g, c.b, c.a);
         gl_.Uniform4f(p->u.uv_transform, uv.x, uv.y, uv.z, uv.w);
