@@ -11,6 +11,7 @@
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/gl/gl_textures.h"
+#include "engine/render/gl/mesh_batches.h"
 #include "engine/render/gl_surface.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -47,97 +48,6 @@ struct OverlayUniforms {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei index_count = 0;
-};
-
-// Items batch by what the shader and the draw share: lighting, texture and mesh. Colour and
-// texture placement are per instance, so materials that differ only in those draw together.
-enum class FogWork { None, PerCorner, PerPixel };
-
-struct MeshItem {
-    const Material* material;
-    const Texture* texture;  // the material's, or null
-    std::uint64_t texture_serial;  // 0 without one
-    Lighting lighting;
-    FogWork fog;
-    int mesh;  // shape * mesh_detail_levels + detail
-    const Mat4* world;
-    float distance;  // transparent ones sort by it
-    bool ground = false;  // wide and flat: drawn after the other opaque items
-
-    bool batches_with(const MeshItem& o) const {
-        return texture == o.texture && lighting == o.lighting && fog == o.fog && mesh == o.mesh &&
-               ground == o.ground;
-    }
-};
-
-struct MeshInstance {
-    Mat4 world;
-    Vec4 color;
-    Vec4 uv_transform;  // scale xy, offset zw
-};
-
-Lighting lighting_of(const Material& m, PrimitiveMesh shape) {
-    if (!m.lit()) return Lighting::None;
-    return shape == PrimitiveMesh::Box || shape == PrimitiveMesh::Plane ? Lighting::PerFace : Lighting::PerPixel;
-}
-
-// Ground, streets, plazas and water cover most of the picture, and most of what they cover lies
-// behind something standing on them: drawn last, their hidden pixels fail the depth test
-// before any shading.
-bool ground_like(const Bounds& b) {
-    Vec3 e = b.extents();
-    float wide = std::max(e.x, e.z);
-    return wide > 30.0f && e.y < 0.25f * wide;
-}
-
-// How many pixels a length covers on screen at a distance, for picking mesh detail levels.
-class ScreenScale {
-public:
-    ScreenScale(const FrameCamera& cam, int viewport_height) {
-        const ViewInfo& v = cam.view;
-        Vec4 a = cam.view_proj * Vec4(v.position + v.forward, 1);
-        Vec4 b = cam.view_proj * Vec4(v.position + v.forward + v.up, 1);
-        Vec4 far = cam.view_proj * Vec4(v.position + 2.0f * v.forward, 1);
-        if (a.w <= 0 || b.w <= 0) return;
-        per_metre_ = std::abs(b.y / b.w - a.y / a.w) * 0.5f * static_cast<float>(viewport_height);
-        perspective_ = std::abs(far.w - a.w) > 1e-6f;
-    }
-    // Generous: a shape the camera is near or inside counts as covering the whole screen.
-    float pixels(float radius, float distance) const {
-        if (!perspective_) return radius * per_metre_;
-        float nearest = distance - radius;
-        return nearest > 1e-3f ? radius * per_metre_ / nearest : std::numeric_limits<float>::infinity();
-    }
-
-private:
-    float per_metre_ = std::numeric_limits<float>::infinity();
-    bool perspective_ = true;
-};
-
-// How much of the fog an object needs worked out. Linear fog is nil short of its start, so an
-// object wholly nearer needs none. Fog worked out at the corners and spread across a face
-// strays from the true fog by at most slope * r^2 / (2 d) for an object of radius r whose nearest
-// point is d away (a straight edge's distance against the true one); under half a step of 8-bit
-// colour it cannot show.
-int fog_mode_for(FogWork w, const FrameLighting& l) { return w == FogWork::None ? 0 : l.fog_mode; }
-
-class FogPlan {
-public:
-    explicit FogPlan(const FrameLighting& l) : linear_(l.fog_mode == 1), start_(l.fog_start) {
-        if (l.fog_mode == 1) slope_ = 1.0f / std::max(l.fog_end - l.fog_start, 1e-4f);
-        if (l.fog_mode == 2) slope_ = std::abs(l.fog_density);
-        if (l.fog_mode == 3) slope_ = 0.86f * std::abs(l.fog_density);  // max of d/dd (1 - e^-(kd)^2)
-    }
-    FogWork work(float radius, float distance) const {
-        if (slope_ <= 0 || (linear_ && distance + radius <= start_)) return FogWork::None;
-        float nearest = distance - radius;
-        if (nearest > 1e-3f && slope_ * radius * radius / (2 * nearest) <= 0.5f / 255) return FogWork::PerCorner;
-        return FogWork::PerPixel;
-    }
-private:
-    bool linear_;
-    float start_;
-    float slope_ = 0;
 };
 
 struct GeometryItem {
@@ -218,11 +128,7 @@ private:
 
     // Reused every frame: a steady frame allocates nothing.
     std::vector<MeshItem> opaque_, transparent_, runs_sorted_;
-    struct Run {
-        std::size_t first, end;
-        float nearest;
-    };
-    std::vector<Run> runs_;
+    std::vector<BatchRun> runs_;
     std::vector<MeshInstance> instances_;
     std::vector<GeometryItem> geometry_items_;
     std::vector<DrawVertex> geometry_vertices_;
@@ -501,40 +407,7 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
 
 void GlBackend::draw_mesh_items(const FrameCamera& cam, const FrameLighting& l) {
     if (opaque_.empty() && transparent_.empty()) return;
-    // Stable sorts on run-independent keys: ties keep the order the renderers were submitted in.
-    // Ground last, by material and mesh: where two pieces are level the later one wins. They
-    // are drawn in the reverse order with a strict depth test, which leaves the same winner
-    // (the later piece among the nearest) while a street over the ground plane is shaded once,
-    // not twice. The rest by batch (one instanced draw
-    // each), nearest first within one, so the rasteriser skips the shading of what lies behind
-    // (the shader neither discards nor writes depth).
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshItem& a, const MeshItem& b) {
-        if (a.ground != b.ground) return b.ground;
-        if (a.ground) {
-            if (a.material->serial() != b.material->serial()) return a.material->serial() < b.material->serial();
-            return a.mesh < b.mesh;
-        }
-        if (a.lighting != b.lighting) return a.lighting < b.lighting;
-        if (a.fog != b.fog) return a.fog < b.fog;
-        if (a.texture_serial != b.texture_serial) return a.texture_serial < b.texture_serial;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.distance < b.distance;
-    });
-    // Then the batches themselves nearest first (ground ones stay last, in their order).
-    runs_.clear();
-    for (std::size_t i = 0; i < opaque_.size();) {
-        std::size_t j = i + 1;
-        while (j < opaque_.size() && opaque_[j].batches_with(opaque_[i])) ++j;
-        runs_.push_back({i, j, opaque_[i].ground ? std::numeric_limits<float>::infinity() : opaque_[i].distance});
-        i = j;
-    }
-    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
-    runs_sorted_.clear();
-    for (const Run& r : runs_) runs_sorted_.insert(runs_sorted_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.first), opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
-    opaque_.swap(runs_sorted_);
-    auto first_ground = std::find_if(opaque_.begin(), opaque_.end(), [](const MeshItem& it) { return it.ground; });
-    std::reverse(first_ground, opaque_.end());
-    const auto ground_from = static_cast<std::size_t>(first_ground - opaque_.begin());
+    const std::size_t ground_from = order_opaque(opaque_, runs_, runs_sorted_);
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     instances_.clear();
