@@ -184,19 +184,27 @@ const MeshData& primitive_mesh(PrimitiveMesh mesh, int detail) {
 }
 
 float detail_outline_error(PrimitiveMesh mesh, int detail) {
-    if (!curved(mesh)) return 0;
-    auto l = static_cast<std::size_t>(std::clamp(detail, 0, mesh_detail_levels - 1));
     // The middle of a face spanning half angles a around and b along lies r(1 - cos a cos b)
     // inside the true surface, the deepest any point of the face goes (and so any outline).
-    float around = pi / static_cast<float>(level_segments[l]);
-    float along = pi / 2 / static_cast<float>(level_rings[l]);
-    return 1.0f - std::cos(around) * std::cos(along);
+    // Worked out once: the renderer asks for every curved object it draws.
+    static const std::array<float, mesh_detail_levels> errors = [] {
+        std::array<float, mesh_detail_levels> e{};
+        for (std::size_t l = 0; l < e.size(); ++l) {
+            float around = pi / static_cast<float>(level_segments[l]);
+            float along = pi / 2 / static_cast<float>(level_rings[l]);
+            e[l] = 1.0f - std::cos(around) * std::cos(along);
+        }
+        return e;
+    }();
+    if (!curved(mesh)) return 0;
+    return errors[static_cast<std::size_t>(std::clamp(detail, 0, mesh_detail_levels - 1))];
 }
 
 int detail_for_size(PrimitiveMesh mesh, float radius_pixels) {
+    if (!curved(mesh)) return 0;
     int level = 0;
     while (level + 1 < mesh_detail_levels && detail_outline_error(mesh, level + 1) * radius_pixels <= 0.5f) ++level;
-    return curved(mesh) ? level : 0;
+    return level;
 }
 
 }  // namespace sky

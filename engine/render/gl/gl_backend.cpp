@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -25,12 +26,38 @@ namespace {
 
 using namespace sky::gl;
 
-struct MeshUniforms {
-    GLint view_proj, to_light, light_color, ambient, camera, fog_color, fog, texture;
+// What both world shaders take: the camera, the fog and the texture unit.
+struct WorldUniforms {
+    GLint view_proj, camera, fog_color, fog, texture;
 };
-struct GeometryUniforms {
-    GLint view_proj, uv_transform, color, camera, fog_color, fog, texture;
+struct MeshUniforms : WorldUniforms {
+    GLint to_light, light_color, ambient;
 };
+struct GeometryUniforms : WorldUniforms {
+    GLint uv_transform, color;
+};
+
+const ShaderSource& source_of(const MeshUniforms&) { return mesh_shader; }
+const ShaderSource& source_of(const GeometryUniforms&) { return geometry_shader; }
+
+void locate(const Api& gl, GLuint p, WorldUniforms& u) {
+    u.view_proj = gl.GetUniformLocation(p, "u_view_proj");
+    u.camera = gl.GetUniformLocation(p, "u_camera");
+    u.fog_color = gl.GetUniformLocation(p, "u_fog_color");
+    u.fog = gl.GetUniformLocation(p, "u_fog");
+    u.texture = gl.GetUniformLocation(p, "u_texture");
+}
+void locate(const Api& gl, GLuint p, MeshUniforms& u) {
+    locate(gl, p, static_cast<WorldUniforms&>(u));
+    u.to_light = gl.GetUniformLocation(p, "u_to_light");
+    u.light_color = gl.GetUniformLocation(p, "u_light_color");
+    u.ambient = gl.GetUniformLocation(p, "u_ambient");
+}
+void locate(const Api& gl, GLuint p, GeometryUniforms& u) {
+    locate(gl, p, static_cast<WorldUniforms&>(u));
+    u.uv_transform = gl.GetUniformLocation(p, "u_uv_transform");
+    u.color = gl.GetUniformLocation(p, "u_color");
+}
 
 // One variant of a world shader, built when first needed. camera is the camera serial its
 // per-camera uniforms were last set for.
@@ -98,15 +125,15 @@ private:
     void draw_geometry_items(const FrameCamera& cam, const FrameLighting& light);
     void draw_overlay(const Overlay& overlay);
     void set_fog(GLint color_loc, GLint fog_loc, const FrameLighting& l);
-    bool build(WorldProgram<MeshUniforms>& p, const ShaderVariant& v, std::string& error);
-    bool build(WorldProgram<GeometryUniforms>& p, const ShaderVariant& v, std::string& error);
+    template <typename Uniforms>
+    bool build(WorldProgram<Uniforms>& p, const ShaderVariant& v, std::string& error);
     // The variant for this material, in use, its camera and light uniforms set; null when it
     // does not build (logged once).
     template <typename Uniforms>
     const WorldProgram<Uniforms>* use(std::array<WorldProgram<Uniforms>, ShaderVariant::count>& programs,
                                       ShaderVariant v, const FrameCamera& cam, const FrameLighting& l);
-    void set_camera_uniforms(const MeshUniforms& u, const FrameCamera& cam, const FrameLighting& l);
-    void set_camera_uniforms(const GeometryUniforms& u, const FrameCamera& cam, const FrameLighting& l);
+    void set_camera_uniforms(const WorldUniforms& u, const FrameCamera& cam, const FrameLighting& l);
+    void set_light_uniforms(const MeshUniforms& u, const FrameLighting& l);
 
     std::shared_ptr<GlSurface> surface_;
     Api gl_;
@@ -201,22 +228,10 @@ GlBackend::~GlBackend() {
     if (overlay_program_) gl_.DeleteProgram(overlay_program_);
 }
 
-bool GlBackend::build(WorldProgram<MeshUniforms>& p, const ShaderVariant& v, std::string& error) {
-    if (!(p.id = build_program(gl_, gles_, mesh_shader, v, error))) return false;
-    auto u = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
-    p.u = {u("u_view_proj"), u("u_to_light"),  u("u_light_color"), u("u_ambient"),
-           u("u_camera"),    u("u_fog_color"), u("u_fog"),         u("u_texture")};
-    gl_.UseProgram(p.id);
-    current_program_ = p.id;
-    gl_.Uniform1i(p.u.texture, 0);
-    return true;
-}
-
-bool GlBackend::build(WorldProgram<GeometryUniforms>& p, const ShaderVariant& v, std::string& error) {
-    if (!(p.id = build_program(gl_, gles_, geometry_shader, v, error))) return false;
-    auto u = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
-    p.u = {u("u_view_proj"), u("u_uv_transform"), u("u_color"), u("u_camera"),
-           u("u_fog_color"), u("u_fog"),          u("u_texture")};
+template <typename Uniforms>
+bool GlBackend::build(WorldProgram<Uniforms>& p, const ShaderVariant& v, std::string& error) {
+    if (!(p.id = build_program(gl_, gles_, source_of(p.u), v, error))) return false;
+    locate(gl_, p.id, p.u);
     gl_.UseProgram(p.id);
     current_program_ = p.id;
     gl_.Uniform1i(p.u.texture, 0);
@@ -243,31 +258,32 @@ const WorldProgram<Uniforms>* GlBackend::use(std::array<WorldProgram<Uniforms>, 
     }
     if (p.camera != camera_serial_) {
         set_camera_uniforms(p.u, cam, l);
+        if constexpr (std::is_same_v<Uniforms, MeshUniforms>) set_light_uniforms(p.u, l);
         p.camera = camera_serial_;
     }
     return &p;
 }
 
-void GlBackend::set_camera_uniforms(const MeshUniforms& u, const FrameCamera& cam, const FrameLighting& l) {
+void GlBackend::set_camera_uniforms(const WorldUniforms& u, const FrameCamera& cam, const FrameLighting& l) {
     gl_.UniformMatrix4fv(u.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
     gl_.Uniform3f(u.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
+    set_fog(u.fog_color, u.fog, l);
+}
+
+void GlBackend::set_light_uniforms(const MeshUniforms& u, const FrameLighting& l) {
     Vec3 light = l.has_light ? l.light_color : Vec3(0);
     Vec3 ambient = l.has_light ? l.ambient : Vec3(1);
     gl_.Uniform3f(u.to_light, l.to_light.x, l.to_light.y, l.to_light.z);
     gl_.Uniform3f(u.light_color, light.x, light.y, light.z);
     gl_.Uniform3f(u.ambient, ambient.x, ambient.y, ambient.z);
-    set_fog(u.fog_color, u.fog, l);
-}
-
-void GlBackend::set_camera_uniforms(const GeometryUniforms& u, const FrameCamera& cam, const FrameLighting& l) {
-    gl_.UniformMatrix4fv(u.view_proj, 1, GL_FALSE, &cam.view_proj[0][0]);
-    gl_.Uniform3f(u.camera, cam.view.position.x, cam.view.position.y, cam.view.position.z);
-    set_fog(u.fog_color, u.fog, l);
 }
 
 void GlBackend::make_meshes() {
     for (int i = 0; i < primitive_mesh_count * mesh_detail_levels; ++i) {
-        const MeshData& data = primitive_mesh(static_cast<PrimitiveMesh>(i / mesh_detail_levels), i % mesh_detail_levels);
+        auto shape = static_cast<PrimitiveMesh>(i / mesh_detail_levels);
+        const MeshData& data = primitive_mesh(shape, i % mesh_detail_levels);
+        // A shape without coarser levels answers its own mesh: drawn at detail 0 only.
+        if (i % mesh_detail_levels > 0 && &data == &primitive_mesh(shape)) continue;
         GpuMesh& m = meshes_[static_cast<std::size_t>(i)];
         gl_.GenVertexArrays(1, &m.vao);
         gl_.BindVertexArray(m.vao);
