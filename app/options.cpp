@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/i18n/language.h"
+
 namespace sky::app {
 namespace {
 
@@ -73,6 +75,9 @@ std::string usage_text() {
            "                      store; headless, one line per mission and exit 0 when all succeed\n"
            "  --record FILE       write the run as a replay that --script plays back exactly\n"
            "  --xpr-catalogue URL the cross-promotion catalogue (http, https, file:/// or a path)\n"
+           "  --language CODE     the language to play in: en, de, es, fr or pt_BR (default: the\n"
+           "                      one chosen in the game, else the system's in a window, else en)\n"
+           "  --text-audit FILE   report every text shown that the catalogue FILE (.mo) lacks\n"
            "  --help, --version\n";
 }
 
@@ -105,7 +110,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             }
             o.window_set = true;
         } else if (arg == "--scene" || arg == "--data-dir" || arg == "--script" || arg == "--state" ||
-                   arg == "--screenshot") {
+                   arg == "--screenshot" || arg == "--text-audit") {
             if (!value(v)) return out;
             if (v.empty()) {
                 out.error = "option " + arg + " needs a non-empty value";
@@ -115,6 +120,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             else if (arg == "--data-dir") o.data_dir = v;
             else if (arg == "--script") o.script = v;
             else if (arg == "--state") o.state = v;
+            else if (arg == "--text-audit") o.text_audit = v;
             else o.screenshot = v;
         } else if (arg == "--ads") {
             if (!value(v)) return out;
@@ -160,6 +166,13 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 out.error = "option --autoplay wants a mission number from 1 to 15 or 'all', not '" + v + "'";
                 return out;
             }
+        } else if (arg == "--language") {
+            if (!value(v)) return out;
+            if (!find_language(v)) {
+                out.error = "option --language wants en, de, es, fr or pt_BR, not '" + v + "'";
+                return out;
+            }
+            o.language = v;
         } else if (arg == "--record") {
             if (!value(v)) return out;
             if (v.empty()) {

@@ -29,6 +29,8 @@ struct Options {
     std::vector<int> autoplay;  // missions (1-15) the autopilot flies, in order; empty: none
     std::optional<std::filesystem::path> record;
     std::optional<std::string> xpr_catalogue;  // both cross-promotion sets read this catalogue
+    std::optional<std::string> language;        // a language code the game speaks: en, de, es, fr, pt_BR
+    std::optional<std::filesystem::path> text_audit;  // catalogue of every known text, for the check
     bool help = false;
     bool version = false;
 };

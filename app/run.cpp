@@ -14,6 +14,8 @@
 #include "autopilot/autopilot.h"
 #include "app/desktop_folders.h"
 #include "app/desktop_keys.h"
+#include "app/language_choice.h"
+#include "app/text_audit.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -252,6 +254,11 @@ int run(int argc, char** argv) {
     if (desktop) engine.add_system<DesktopKeys>(engine, window, folders.pictures_dir);
     if (instance.result() == InstanceLock::Result::Unavailable)
         Log::warning("cannot tell whether another copy of the game uses this data folder: " + instance.why());
+    speak(engine, chosen_language(engine, opt.language, desktop));
+    if (opt.text_audit) {
+        if (!start_text_audit(engine, *opt.text_audit)) return usage_error("cannot read the text audit catalogue " + opt.text_audit->string());
+        engine.add_system<TextAudit>(engine);
+    }
     if (!engine.load_scene_now(scene)) {
         std::fprintf(stderr, "skyhaul: the scene %s failed to load\n", scene.string().c_str());
         return exit_failed;
@@ -344,6 +351,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "skyhaul: %s: %s\n", opt.script->string().c_str(), player.error().c_str());
         code = exit_script;
     }
+    if (opt.text_audit && report_text_audit(engine) > 0) code = code ? code : exit_failed;
     if (opt.state) {
         std::string why;
         if (!report.write(engine, *opt.state, why)) {

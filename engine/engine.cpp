@@ -3,6 +3,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/clone.h"
 #include "engine/core/log.h"
+#include "engine/i18n/messages.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/device.h"
 #include "engine/services/random.h"
@@ -16,6 +17,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (config_.write_log_file) Log::set_file(paths_->log_file);
     store_ = std::make_unique<Store>(paths_->store_file);
     random_ = std::make_unique<Random>(config_.seed);
+    messages_ = std::make_unique<Messages>();
     device_ = std::make_unique<Device>();
     content_ = std::make_unique<ContentLibrary>(*this, config_.asset_root);
     scene_ = std::make_unique<Scene>(*this);

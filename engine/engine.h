@@ -30,6 +30,7 @@ namespace sky {
 class ContentLibrary;
 class Device;
 class Random;
+class Messages;
 class Store;
 struct DataPaths;
 
@@ -74,6 +75,8 @@ public:
     // Puts another store in the running store's place and hands the old one back (open).
     std::unique_ptr<Store> replace_store(std::unique_ptr<Store> store);
     Random& random() { return *random_; }
+    // The texts the player reads, in the language chosen (English until the app picks one).
+    Messages& messages() { return *messages_; }
     Device& device() { return *device_; }
     ContentLibrary& content() { return *content_; }
     const DataPaths& paths() const { return *paths_; }
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<DataPaths> paths_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Random> random_;
+    std::unique_ptr<Messages> messages_;
     std::unique_ptr<Device> device_;
     Clock clock_;
     Scheduler scheduler_;

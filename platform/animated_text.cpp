@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
+#include "engine/i18n/messages.h"
 #include "engine/ui/text.h"
 
 namespace sky::platform {
@@ -45,7 +46,8 @@ void AnimatedText::awake() {
 Text* AnimatedText::target() { return game_object().get_component<Text>(); }
 
 void AnimatedText::set_text(std::string text) {
-    text_ = std::move(text);
+    // Typed out in the player's language: a part of an English sentence has no translation.
+    text_ = engine().messages().translated(text);
     letters_ = count_letters(text_);
     if (!playing_) show(letters_);
 }

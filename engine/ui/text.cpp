@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
+#include "engine/i18n/messages.h"
 #include "engine/render/overlay.h"
+#include "engine/ui/text_fit.h"
 #include "engine/ui/ui_system.h"
 
 namespace sky {
@@ -11,6 +14,7 @@ namespace sky {
 void Text::prepare(UiSystem&) {
     std::size_t room = std::max(text.size(), text_layout_room);
     laid_text_.reserve(room);
+    shown_.reserve(room);
     scratch_.reserve(room);
     glyphs_.reserve(room);
 }
@@ -23,11 +27,16 @@ void Text::draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) {
     GlyphAtlas* atlas = ctx.ui.glyphs(pixels);
     if (!atlas) return;
     TextBox box{screen_rect.size(), alignment, wrap, line_spacing};
-    bool same = laid_ && laid_pixels_ == pixels && laid_text_ == text && laid_box_.size == box.size &&
+    Messages& messages = engine().messages();
+    const void* language = &messages.language();
+    bool same = laid_ && laid_pixels_ == pixels && laid_text_ == text && laid_language_ == language && laid_box_.size == box.size &&
                 laid_box_.alignment == box.alignment && laid_box_.wrap == box.wrap && laid_box_.line_spacing == box.line_spacing;
     if (!same) {
-        lay_out_text(text, *atlas, box, scratch_, glyphs_);
+        std::string_view shown = messages.as_written() ? std::string_view(text) : messages.translate(text, shown_);
+        if (shown.data() == text.data()) lay_out_text(text, *atlas, box, scratch_, glyphs_);
+        else fit_text(shown, text, pixels, ctx.ui, box, scratch_, glyphs_);
         laid_text_ = text;
+        laid_language_ = language;
         laid_pixels_ = pixels;
         laid_box_ = box;
         laid_ = true;

@@ -2,7 +2,7 @@
 // A UTF-8 string drawn in the UI font. font_size is in canvas units (the em size), so text
 // keeps its place in the layout at every window size; glyphs are rasterised at the size they
 // show on screen, so they stay sharp. The layout is redone only when something it depends on
-// changes.
+// changes. What shows is the text in the player's language; the field keeps the English.
 #include <string>
 #include <vector>
 
@@ -30,8 +30,10 @@ public:
     static void declare(TypeBuilder<Text>& t);
 
 private:
-    // What the cached layout was made from.
+    // What the cached layout was made from (the text as written, before translation).
     std::string laid_text_;
+    const void* laid_language_ = nullptr;
+    std::string shown_;  // the translation, when the language is not English
     int laid_pixels_ = 0;
     TextBox laid_box_{};
     bool laid_ = false;
