@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/i18n/messages.h"
@@ -31,7 +32,7 @@ const Language& chosen_language(Engine& engine, const std::optional<std::string>
     return windowed ? language_for_locale(LocaleEnvironment::from_process()) : english();
 }
 
-std::optional<std::filesystem::path> find_catalogue(const Language& language) {
+std::vector<std::filesystem::path> catalogue_folders() {
     std::vector<std::filesystem::path> roots;
     if (const char* env = std::getenv("SKYHAUL_LOCALE"); env && *env) roots.emplace_back(env);
     if (auto exe = executable_dir(); !exe.empty()) {
@@ -40,26 +41,25 @@ std::optional<std::filesystem::path> find_catalogue(const Language& language) {
     }
     roots.emplace_back(SKYHAUL_INSTALL_LOCALE);
     roots.emplace_back(SKYHAUL_BUILD_LOCALE);
-    for (const auto& root : roots) {
-        auto file = root / language.code / "LC_MESSAGES" / "skyhaul.mo";
-        std::string why;
-        if (readable_regular_file(file, why)) return file;
-    }
-    return std::nullopt;
+    return roots;
 }
 
 void speak(Engine& engine, const Language& language) {
-    if (&language == &english()) {
-        engine.messages().use_english();
-        return;
-    }
-    std::optional<std::filesystem::path> file = find_catalogue(language);
-    std::string why = "no catalogue found (set SKYHAUL_LOCALE to the folder that holds it)";
-    if (file && engine.messages().load(language, *file, why)) {
-        Log::info(std::string("speaking ") + language.name + " from " + file->string());
+    engine.messages().set_catalogue_folders(catalogue_folders());
+    std::string why;
+    if (engine.messages().speak(language, why)) {
+        if (&language != &english()) Log::info(std::string("speaking ") + language.name);
         return;
     }
     Log::warning(std::string("cannot speak ") + language.name + ": " + why + "; the game stays in English");
+}
+
+void settings_section(Engine& engine, nlohmann::json& j) {
+    using Channel = AudioSystem::Channel;
+    const AudioSystem* audio = AudioSystem::find(engine);
+    j["settings"] = {{"language", engine.messages().language().code},
+                     {"loop_volume", audio ? audio->channel_volume(Channel::Loops) : 1.0f},
+                     {"effects_volume", audio ? audio->channel_volume(Channel::Effects) : 1.0f}};
 }
 
 bool start_text_audit(Engine& engine, const std::filesystem::path& catalogue) {

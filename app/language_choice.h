@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace sky {
 class Engine;
@@ -19,10 +22,12 @@ inline constexpr std::string_view SettingsLanguageKey = "SettingsLanguage";
 
 const Language& chosen_language(Engine& engine, const std::optional<std::string>& option, bool windowed);
 // Where LANG/LC_MESSAGES/skyhaul.mo is looked for, in order.
-std::optional<std::filesystem::path> find_catalogue(const Language& language);
+std::vector<std::filesystem::path> catalogue_folders();
 // Switches the engine's texts to the language; a catalogue that cannot be read is logged and
 // the game stays in English.
 void speak(Engine& engine, const Language& language);
+// The state report's "settings": the language spoken and the player's two volumes.
+void settings_section(Engine& engine, nlohmann::json& j);
 // Loads the audit catalogue; false (logged) when it cannot be read.
 bool start_text_audit(Engine& engine, const std::filesystem::path& catalogue);
 // Every text shown that the audit catalogue lacks, one line each on stderr; how many.

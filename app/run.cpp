@@ -238,6 +238,9 @@ int run(int argc, char** argv) {
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     Recorder* recorder = install_systems(engine, window);
     if (!recorder) return exit_failed;
+    if (window && opt.mode == RunMode::Windowed)
+        engine.device().set_fullscreen_hooks([window] { return window->fullscreen(); },
+                                             [window](bool on) { window->set_fullscreen(on); });
     platform::DesktopAdSettings ads;
     platform::DesktopAdSettings::for_mode(opt.ads, ads);
     install_ad_network(engine, ads);
@@ -279,6 +282,7 @@ int run(int argc, char** argv) {
     report.add_section(game_statics_section);
     report.add_section(ads_section);
     report.add_section(gamepad_section);
+    report.add_section(settings_section);
     ScriptPlayer player(engine, report, std::move(commands));
     player.on_watch = [recorder, &run_time](const ScriptCommand& cmd) {
         recorder->frame_time(run_time);

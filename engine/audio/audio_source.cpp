@@ -69,11 +69,15 @@ void AudioSource::set_loop(bool on) {
     push_params();
 }
 
+float AudioSource::channel_gain(bool looping) const {
+    return system_ ? system_->channel_volume(looping ? AudioSystem::Channel::Loops : AudioSystem::Channel::Effects) : 1;
+}
+
 void AudioSource::push_params() {
     if (!system_) return;  // nothing has played yet
     auto& backend = system_->backend();
-    if (voice_) backend.set_params(voice_, params_of(volume_, pitch_, loop_));
-    for (const OneShot& s : one_shots_) backend.set_params(s.voice, params_of(volume_ * s.volume, pitch_, false));
+    if (voice_) backend.set_params(voice_, params_of(volume_ * channel_gain(loop_), pitch_, loop_));
+    for (const OneShot& s : one_shots_) backend.set_params(s.voice, params_of(volume_ * s.volume * channel_gain(false), pitch_, false));
 }
 
 void AudioSource::play() {
@@ -82,7 +86,7 @@ void AudioSource::play() {
     auto clip = sys.clip(clip_);
     if (!clip) return;  // a missing clip was logged when it failed to load
     if (voice_) sys.backend().stop(voice_);
-    voice_ = sys.backend().start(clip, params_of(volume_, pitch_, loop_));
+    voice_ = sys.backend().start(clip, params_of(volume_ * channel_gain(loop_), pitch_, loop_));
     sys.record(clip->name(), volume_, false);
 }
 
@@ -109,7 +113,7 @@ void AudioSource::play_one_shot(const std::shared_ptr<const AudioClip>& clip, fl
     AudioSystem& sys = system();
     prune_one_shots();
     float scale = sane(volume, 0, 1e3f, 0);
-    auto voice = sys.backend().start(clip, params_of(volume_ * scale, pitch_, false));
+    auto voice = sys.backend().start(clip, params_of(volume_ * scale * channel_gain(false), pitch_, false));
     if (voice) one_shots_.push_back({voice, scale});
     sys.record(clip->name(), volume, true);
 }

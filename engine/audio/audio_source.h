@@ -57,9 +57,11 @@ public:
     static void declare(TypeBuilder<AudioSource>& t);
 
 private:
+    friend class AudioSystem;  // pushes the player's volumes to what is playing
     AudioSystem& system();
     bool can_play();
     void push_params();
+    float channel_gain(bool looping) const;
     void prune_one_shots() const;
     void play_one_shot_named(std::string clip) { play_one_shot(clip, 1); }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/content_library.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace sky {
@@ -83,9 +85,26 @@ void AudioSystem::record(std::string clip, float volume, bool one_shot) {
     records_.push_back({std::move(clip), volume, engine_.time().time(), one_shot});
 }
 
+void AudioSystem::set_channel_volume(Channel c, float volume) {
+    float v = volume == volume ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (v == channel_volume_[static_cast<int>(c)]) return;
+    channel_volume_[static_cast<int>(c)] = v;
+    channels_changed_ = true;
+}
+
+void AudioSystem::push_channel_volumes(GameObject& o) {
+    for (AudioSource* s : o.get_components<AudioSource>()) s->push_params();
+    for (std::size_t i = 0; i < o.child_count(); ++i) push_channel_volumes(*o.child(i));
+}
+
 void AudioSystem::input_phase() {
     // Sound runs on real time: pausing the game (time scale 0) does not stop what is playing.
     backend_->advance(engine_.time().unscaled_delta_time());
+    // A volume moved on the settings screen: a rare event, so every source is visited once.
+    if (channels_changed_) {
+        channels_changed_ = false;
+        for (const auto& root : engine_.scene().roots()) push_channel_volumes(*root);
+    }
 }
 
 }  // namespace sky

@@ -52,6 +52,13 @@ public:
     float listener_volume() const { return listener_volume_; }
     void set_listener_volume(float volume);
 
+    // The player's two volumes, 0..1, under the listener volume: looping sounds (the engines,
+    // music) and effects (one-shots and sounds that play once). Sounds already playing follow at
+    // the next frame.
+    enum class Channel { Loops, Effects };
+    float channel_volume(Channel c) const { return channel_volume_[static_cast<int>(c)]; }
+    void set_channel_volume(Channel c, float volume);
+
     // Every one-shot and play() so far, oldest first, bounded like the log.
     const std::vector<SoundRecord>& recorded() const { return records_; }
     std::size_t dropped_record_count() const { return dropped_records_; }
@@ -64,11 +71,14 @@ private:
     friend class AudioSource;
     audio_detail::AudioBackend& backend() { return *backend_; }
     void record(std::string clip, float volume, bool one_shot);
+    void push_channel_volumes(GameObject& o);
 
     Engine& engine_;
     std::unique_ptr<audio_detail::AudioBackend> backend_;
     bool silent_;
     float listener_volume_ = 1;
+    float channel_volume_[2] = {1, 1};
+    bool channels_changed_ = false;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
     // The same clips by the names they were asked for, found without making a path: a sound
     // played every few steps allocates nothing.

@@ -38,6 +38,28 @@ bool Messages::load(const Language& language, const std::filesystem::path& mo_fi
     return true;
 }
 
+std::optional<std::filesystem::path> Messages::find_catalogue(const Language& language) const {
+    for (const auto& folder : folders_) {
+        auto file = folder / language.code / "LC_MESSAGES" / "skyhaul.mo";
+        std::string why;
+        if (readable_regular_file(file, why)) return file;
+    }
+    return std::nullopt;
+}
+
+bool Messages::speak(const Language& language, std::string& why) {
+    if (&language == &sky::english()) {
+        use_english();
+        return true;
+    }
+    std::optional<std::filesystem::path> file = find_catalogue(language);
+    if (!file) {
+        why = std::string("no catalogue for ") + language.name + " (set SKYHAUL_LOCALE to the folder that holds it)";
+        return false;
+    }
+    return load(language, *file, why);
+}
+
 void Messages::use(const Language& language, MessageMap catalogue) {
     language_ = &language;
     catalogue_ = std::move(catalogue);

@@ -5,6 +5,7 @@
 // written back in the language's own way ("12.5" reads "12,5" in German). English shows every
 // text as it is, so the source texts stay byte for byte what they are.
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ public:
     // Switches to the language with the catalogue at mo_file; on failure (why says why) the
     // language stays what it was.
     bool load(const Language& language, const std::filesystem::path& mo_file, std::string& why);
+    // Where LANG/LC_MESSAGES/skyhaul.mo is looked for, in order (the app sets them).
+    void set_catalogue_folders(std::vector<std::filesystem::path> folders) { folders_ = std::move(folders); }
+    // The first catalogue of the language in those folders, if any.
+    std::optional<std::filesystem::path> find_catalogue(const Language& language) const;
+    // Switches to the language, English needing no catalogue; false (why says why) when its
+    // catalogue cannot be found or read, and the language stays what it was.
+    bool speak(const Language& language, std::string& why);
     // As load, from a catalogue already in memory (tests).
     void use(const Language& language, MessageMap catalogue);
 
@@ -44,6 +52,7 @@ private:
     void write_number(std::string_view number, std::string& out) const;
     const std::string* find(std::string_view text) const;
 
+    std::vector<std::filesystem::path> folders_;
     const Language* language_ = &sky::english();
     MessageMap catalogue_;
     bool auditing_ = false;

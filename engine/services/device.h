@@ -23,6 +23,18 @@ public:
     // and then on every change.
     void set_keep_awake_hook(std::function<void(bool awake)> hook);
 
+    // Fullscreen, for the settings screen: the window layer hands over how to read and switch
+    // it; without a window (headless, offscreen) it cannot switch.
+    void set_fullscreen_hooks(std::function<bool()> get, std::function<void(bool)> set) {
+        get_fullscreen_ = std::move(get);
+        set_fullscreen_ = std::move(set);
+    }
+    bool can_switch_fullscreen() const { return get_fullscreen_ && set_fullscreen_; }
+    bool fullscreen() const { return get_fullscreen_ && get_fullscreen_(); }
+    void set_fullscreen(bool on) {
+        if (set_fullscreen_) set_fullscreen_(on);
+    }
+
     // The screen's dots per inch as the window layer reads it; 0 when unknown (no window).
     float screen_dpi() const { return screen_dpi_; }
     void set_screen_dpi(float dpi) { screen_dpi_ = dpi; }
@@ -35,6 +47,8 @@ private:
     int sleep_timeout_ = system_setting;
     float screen_dpi_ = 0;
     std::function<void(bool)> hook_;
+    std::function<bool()> get_fullscreen_;
+    std::function<void(bool)> set_fullscreen_;
     std::atomic<bool> quit_{false};
     static_assert(std::atomic<bool>::is_always_lock_free);
 };

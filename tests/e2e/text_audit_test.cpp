@@ -25,7 +25,12 @@ TEST_F(TextAudit, EveryTextTheMissionsShowHasACatalogueEntry) {
 }
 
 TEST_F(TextAudit, EveryTextOfTheMenusHasACatalogueEntry) {
-    ProgramResult r = run("1 click MainMenuPanel/GoToGarage\n"
+    ProgramResult r = run("0.4 click MainMenuPanel/OpenSettings\n"
+                          "0.5 click Settings_Panel/ToggleShowFps\n"
+                          "0.6 click Settings_Panel/OpenControls\n"
+                          "0.7 tap Escape\n"
+                          "0.8 tap Escape\n"
+                          "1 click MainMenuPanel/GoToGarage\n"
                           "2 click VehicleSelectionPanel/Next\n"
                           "3 click VehicleSelectionPanel/Next\n"
                           "4 click VehicleSelectionPanel/Previous\n"

@@ -41,6 +41,7 @@ from nodes import Materials, comp, mesh, obj, write_json  # noqa: E402
 import feedback  # noqa: E402
 from scenery import Scenery, prop_points  # noqa: E402
 from ui_tree import CanvasBuilder, collect_fields  # noqa: E402
+import settings_screen  # noqa: E402
 
 SKY = '#afcfe8'
 ROPE = 'templates/rope.json'
@@ -215,6 +216,7 @@ def main():
     objects += scenery_objects
     objects += extra
     objects.append(xpr_content.manager_object())
+    objects.append(settings_screen.menu_object())
     objects.append(canvas)
     objects.append(ads_content.admob_manager())
     layers[str(FIRST_FREE_LAYER + len(layers))] = weapons.MISSILE_LAYER

@@ -339,6 +339,15 @@ def ic_glow(img):
             img.px[y][x] = [1.0, 1.0, 1.0, a]
 
 
+def ic_gear(img):
+    teeth = []
+    for k in range(8):
+        a = math.radians(k * 45)
+        ca, sa = math.cos(a), math.sin(a)
+        teeth.append(sd_segment(64 + ca * 34, 64 + sa * 34, 64 + ca * 50, 64 + sa * 50, 9))
+    img.shape(sd_subtract(sd_union(sd_circle(64, 64, 38), *teeth), sd_circle(64, 64, 15)), W)
+
+
 ICONS = {
     'speaker': lambda i: ic_speaker(i, True, False),
     'speaker_off': lambda i: ic_speaker(i, False, True),
@@ -352,7 +361,7 @@ ICONS = {
     'close': ic_close, 'check': ic_check, 'power': ic_power, 'retry': ic_retry, 'heli': ic_heli,
     'target': ic_target, 'drop': ic_drop, 'box_down': ic_box_down, 'video': ic_video,
     'altitude': ic_altitude, 'warning': ic_warning, 'fuel': ic_fuel, 'gauge': ic_gauge,
-    'coin': ic_coin, 'dot': ic_dot, 'ring': ic_ring, 'glow': ic_glow,
+    'coin': ic_coin, 'dot': ic_dot, 'ring': ic_ring, 'glow': ic_glow, 'gear': ic_gear,
 }
 
 

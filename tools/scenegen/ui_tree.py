@@ -1,5 +1,6 @@
 """The game's one canvas: every screen the game controller switches, in drawing order."""
 import ads_content
+import settings_screen
 from nodes import binding, comp, obj
 from objective_hud import objective_marker
 from ui_art import icon
@@ -44,6 +45,9 @@ class CanvasBuilder:
             self.sound_switch(),
             self.loading(),
             self.quit_prompt(),
+            settings_screen.settings_panel(self.kit),
+            settings_screen.controls_panel(self.kit),
+            settings_screen.fps_counter(),
             ads_content.consent_screen(self.kit),
         ]
         add_banner_slots(children)
@@ -101,6 +105,7 @@ class CanvasBuilder:
                      pivot=(0, 1), icon_size=42, caption='MORE GAMES'),
             k.button('Quit', 'btn_red', (0, 1), (316, -448), (86, 86), None, 'power', on_click=click('Quit'),
                      pivot=(0, 1), icon_size=44, caption='QUIT'),
+            settings_screen.settings_button(k, (0, 1), (442, -448), (86, 86), pivot=(0, 1), caption='SETTINGS'),
             self.cash_pill('TotalCash', 'TotalCash'),
             shadow_text('Controls', rt_fields((0, 0), (68, 26), (900, 26), (0, 0)),
                         'Keys:  W A S D stick   ·   Q E turn   ·   \u2191 \u2193 climb   ·   Esc back', 18, MUTED,
@@ -426,7 +431,8 @@ class CanvasBuilder:
                 k.button('Home', 'btn_blue', (0.5, 0.5), (0, -50), (320, 78), 'MAIN MENU', 'home', 28,
                          on_click=click('Home'), icon_size=32),
                 k.button('Quit', 'btn_red', (0.5, 0.5), (0, -146), (320, 78), 'QUIT GAME', 'power', 28,
-                         on_click=click('Quit'), icon_size=32)]
+                         on_click=click('Quit'), icon_size=32),
+                settings_screen.settings_button(k, (0.5, 0.5), (184, 174), (64, 64))]
         return node('Pause_Panel', stretch(), [], kids, active=False, field='Pause_Panel')
 
     def sound_switch(self):
