@@ -8,6 +8,7 @@
 #include "engine/services/store.h"
 #include "engine/services/url_opener.h"
 #include "game/canvas_handler.h"
+#include "game/settings_menu.h"
 #include "game/optional_components.h"
 #include "missions/placement.h"
 #include "game/stored_keys.h"
@@ -191,6 +192,8 @@ void canvas_handler::SoundSetting() {
 }
 
 void canvas_handler::BackKey() {
+    // The settings screen opens over the menu and the pause screen: it closes first.
+    if (SettingsMenu::current && SettingsMenu::current->Back()) return;
     // The prompt is on top of whatever screen opened it, so the key closes the prompt first.
     if (showing(Quit_Panel)) Quit();
     else if (showing(Pause_Panel)) Pause_Resume();
@@ -203,7 +206,9 @@ void canvas_handler::BackKey() {
 void canvas_handler::ShortcutKeys() {
     const Keyboard& keys = engine().keyboard();
     // Pause as the HUD's pause button does: only in flight, or to resume.
-    if (!PauseKey.empty() && keys.went_down(PauseKey) && !showing(Quit_Panel) &&
+    const bool settings_open = SettingsMenu::current && SettingsMenu::current->Settings_Panel &&
+                               SettingsMenu::current->Settings_Panel->active_in_hierarchy();
+    if (!PauseKey.empty() && keys.went_down(PauseKey) && !showing(Quit_Panel) && !settings_open &&
         (showing(Pause_Panel) || showing(GamePlay)))
         Pause_Resume();
     if (!SoundKey.empty() && keys.went_down(SoundKey)) SoundSetting();
