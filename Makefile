@@ -78,4 +78,4 @@ fuzz: deps
 	@tools/fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-plain
