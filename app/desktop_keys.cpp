@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/screenshot.h"
+#include "engine/services/folders.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -36,16 +37,37 @@ void DesktopKeys::input_phase() {
     // Each press switches once, even two presses landing in one frame.
     const int switches = keys.went_down("F11") + (alt && (keys.went_down("Return") || keys.went_down("Keypad Enter")));
     if (window_ && switches % 2 == 1) window_->set_fullscreen(!window_->fullscreen());
-    if (!keys.went_down("F12")) return;
+    // The note says what became of the last shot once the renderer has written it (or failed).
+    if (shot_ && shot_->done) {
+        const Shot shot = std::move(*shot_);
+        shot_.reset();
+        if (shot.written) show_note("Screenshot saved to " + shot.file.string());
+        else show_note("The screenshot could not be saved to " + shot.file.string() + ": " + shot.why);
+    }
+    // One shot at a time: the one asked for is written with the next frame drawn.
+    if (!keys.went_down("F12") || shot_) return;
+    const std::filesystem::path folder = folders_.pictures_dir();
     std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    const std::filesystem::path file = screenshot_name(folder_);
-    if (ec || !request_screenshot(engine_, file)) {
-        show_note("The screenshot could not be saved in " + folder_.string());
+    if (!make_folders(folder, ec)) {
+        Log::warning("no screenshot: the folder " + folder.string() + " cannot be made: " + ec.message());
+        show_note("The screenshot could not be saved in " + folder.string() + ": " + ec.message());
         return;
     }
-    Log::info("screenshot saved to " + file.string());
-    show_note("Screenshot saved to " + file.string());
+    const std::filesystem::path file = screenshot_name(folder);
+    shot_ = std::make_shared<Shot>();
+    shot_->file = file;
+    // Shared with the renderer's callback, which may outlive this shot's note.
+    std::weak_ptr<Shot> pending = shot_;
+    if (!request_screenshot(engine_, file, [pending](bool written, const std::string& why) {
+            if (auto s = pending.lock()) {
+                s->done = true;
+                s->written = written;
+                s->why = why;
+            }
+        })) {
+        shot_.reset();
+        show_note("The screenshot could not be saved in " + folder.string());
+    }
 }
 
 // A canvas of its own over everything, kept across scene loads.

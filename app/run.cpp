@@ -1,6 +1,8 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -128,6 +130,9 @@ void show_store_notice(Engine& engine) {
 }  // namespace
 
 int run(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which every writer handles (the store keeps
+    // the value, the cache keeps the image in memory); the signal would end the game instead.
+    std::signal(SIGXFSZ, SIG_IGN);
     ParsedOptions parsed = parse_options(argc, argv);
     if (!parsed.error.empty()) return usage_error(parsed.error);
     const Options& opt = parsed.options;
@@ -243,13 +248,15 @@ int run(int argc, char** argv) {
     // nothing either wins reaches the player's.
     if (!opt.autoplay.empty()) engine.replace_store(Store::in_memory());
     else if (start.own_store) engine.replace_store(Store::in_memory(start.store));
-    if (opt.record && !recorder->open(*opt.record)) return usage_error("cannot write the replay " + opt.record->string());
+    std::string replay_why;
+    if (opt.record && !recorder->open(*opt.record, replay_why))
+        return usage_error("cannot write the replay " + opt.record->string() + ": " + replay_why);
     // The last run's replay stays beside the store and the log, for a bug report to carry (not a
     // second copy's, which would overwrite the running one's).
-    if (!already_running && !recorder->open(engine.paths().root / last_run_replay))
-        std::fprintf(stderr, "skyhaul: cannot keep the replay in %s\n", engine.paths().root.string().c_str());
+    if (!already_running && !recorder->open(engine.paths().root / last_run_replay, replay_why))
+        Log::warning("cannot keep this run's replay as " + (engine.paths().root / last_run_replay).string() + ": " + replay_why);
     recorder->begin(config.seed, engine.store().all());
-    if (desktop) engine.add_system<DesktopKeys>(engine, window, folders.pictures_dir);
+    if (desktop) engine.add_system<DesktopKeys>(engine, window, folders);
     if (instance.result() == InstanceLock::Result::Unavailable)
         Log::warning("cannot tell whether another copy of the game uses this data folder: " + instance.why());
     if (!engine.load_scene_now(scene)) {
@@ -315,6 +322,8 @@ int run(int argc, char** argv) {
             auto now = std::chrono::steady_clock::now();
             if (frame > 0) dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            // A recorded replay takes no step below the floor either (nor a clock that stood still).
+            dt = std::clamp(dt, min_frame_step, max_frame_step);
         }
         // A replay steps each frame as the recorded run did.
         const bool replay_steps = player.frame_dt() > 0;
