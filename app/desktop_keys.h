@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/desktop_folders.h"
+#include "app/screen_note.h"
 #include "engine/core/ref.h"
 #include "engine/engine.h"
 
@@ -20,13 +21,12 @@ namespace sky::app {
 class DesktopKeys : public EngineSystem {
 public:
     DesktopKeys(Engine& engine, std::shared_ptr<Window> window, DesktopFolders folders)
-        : engine_(engine), window_(std::move(window)), folders_(std::move(folders)) {}
+        : engine_(engine), window_(std::move(window)), folders_(std::move(folders)), note_(engine, "ScreenshotNote", ScreenNote::Edge::Foot) {}
     void input_phase() override;
 
     static constexpr float note_seconds = 3;
 
 private:
-    void show_note(const std::string& text);
     Engine& engine_;
     std::shared_ptr<Window> window_;
     DesktopFolders folders_;
@@ -37,8 +37,7 @@ private:
         std::string why;
     };
     std::shared_ptr<Shot> shot_;
-    Ref<GameObject> note_;
-    float note_left_ = 0;
+    ScreenNote note_;
 };
 
 // "skyhaul-YYYY-MM-DD_HH-MM-SS.png" for the local time now; a second shot in the same second

@@ -12,6 +12,7 @@
 #include "ads/xpr_manager.h"
 #include "app/asset_paths.h"
 #include "app/recorder.h"
+#include "app/save_warning.h"
 #include "autopilot/attract_mode.h"
 #include "autopilot/autopilot.h"
 #include "app/desktop_folders.h"
@@ -257,6 +258,7 @@ int run(int argc, char** argv) {
         Log::warning("cannot keep this run's replay as " + (engine.paths().root / last_run_replay).string() + ": " + replay_why);
     recorder->begin(config.seed, engine.store().all());
     if (desktop) engine.add_system<DesktopKeys>(engine, window, folders);
+    engine.add_system<SaveWarning>(engine);
     if (instance.result() == InstanceLock::Result::Unavailable)
         Log::warning("cannot tell whether another copy of the game uses this data folder: " + instance.why());
     if (!engine.load_scene_now(scene)) {
@@ -336,8 +338,16 @@ int run(int argc, char** argv) {
     }
 
     recorder->end(run_time);
+    // A last try for anything a full disk kept from the store; what still cannot be saved is said,
+    // and the run does not end as a success.
+    Store& store = engine.store();
+    store.save_pending();
+    const bool progress_lost = !store.saving_problem().empty();
+    if (progress_lost)
+        std::fprintf(stderr, "skyhaul: %zu values of this run's progress were not saved: %s\n", store.unsaved_count(),
+                     store.unsaved_reason().c_str());
     if (desktop && window) save_window_placement(folders.window_file(), window->placement());
-    int code = 0;
+    int code = progress_lost ? exit_failed : 0;
     if (pilot && !pilot->all_succeeded()) {
         for (; reported < pilot->results().size(); ++reported)
             std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str());
