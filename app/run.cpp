@@ -208,6 +208,7 @@ int run(int argc, char** argv) {
                 wc.height = last->height;
                 wc.x = last->x;
                 wc.y = last->y;
+                wc.fit_to_display = true;
             }
             if (!opt.window_set && !opt.windowed && last->fullscreen) wc.fullscreen = true;
         }
