@@ -309,6 +309,17 @@ protected:
         }
         return false;
     }
+    // Over the mission's crate, down until the hook takes it, and up 15 m with it.
+    void lift_the_crate(Rigidbody*& crate) {
+        crate = ch->CurrentMission->find_child("Crate")->get_component<Rigidbody>();
+        crate_start = crate->position();
+        const Vec3 rope_offset = ch->helicopterController->Rope->transform().position() - ch->Player->transform().position();
+        fly_to(crate_start - rope_offset + Vec3(0, 9, 0), 10);
+        seconds(2);
+        ASSERT_TRUE(fly_to(crate_start - rope_offset, 1.5f, [&] { return static_cast<bool>(hook()->AttachedBody); }));
+        fly_to(crate_start - rope_offset + Vec3(0, 15, 0), 4);
+    }
+    Vec3 crate_start{0, 0, 0};
     Attachment* hook() const {
         return ch->Rope && ch->Rope->child_count() > 4 ? ch->Rope->child(4)->get_component<Attachment>() : nullptr;
     }
@@ -351,15 +362,10 @@ TEST_F(CargoMission, TheHookLiftsTheCrateAndTheDropButtonAtADropPointReleasesItA
     fly();
     start_cargo_mission();
     EXPECT_FALSE(on("DropBtn"));
-    Rigidbody* crate = ch->CurrentMission->find_child("Crate")->get_component<Rigidbody>();
-    const Vec3 crate_at = crate->position();
-    const Vec3 rope_offset = ch->helicopterController->Rope->transform().position() - ch->Player->transform().position();
-    // Over the crate, then down until the hook takes it.
-    fly_to(crate_at - rope_offset + Vec3(0, 9, 0), 10);
-    seconds(2);
-    ASSERT_TRUE(fly_to(crate_at - rope_offset, 1.5f, [&] { return static_cast<bool>(hook()->AttachedBody); }));
+    Rigidbody* crate = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lift_the_crate(crate));
     EXPECT_EQ(hook()->AttachedBody.get(), &crate->game_object());
-    fly_to(crate_at - rope_offset + Vec3(0, 15, 0), 4);
+    const Vec3 crate_at = crate_start;
     EXPECT_GT(crate->position().y, crate_at.y + 5) << "lifted";
     EXPECT_FALSE(on("DropBtn")) << "no drop point reached yet";
 
@@ -386,13 +392,8 @@ TEST_F(CargoMission, TheHookLiftsTheCrateAndTheDropButtonAtADropPointReleasesItA
 TEST_F(CargoMission, AHelicopterPutElsewhereTakesItsRopeHookAndCargoAlong) {
     fly();
     start_cargo_mission();
-    Rigidbody* crate = ch->CurrentMission->find_child("Crate")->get_component<Rigidbody>();
-    const Vec3 crate_at = crate->position();
-    const Vec3 rope_offset = ch->helicopterController->Rope->transform().position() - ch->Player->transform().position();
-    fly_to(crate_at - rope_offset + Vec3(0, 9, 0), 10);
-    seconds(2);
-    ASSERT_TRUE(fly_to(crate_at - rope_offset, 1.5f, [&] { return static_cast<bool>(hook()->AttachedBody); }));
-    fly_to(crate_at - rope_offset + Vec3(0, 15, 0), 4);
+    Rigidbody* crate = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lift_the_crate(crate));
     const Vec3 before = ch->Player->transform().position();
     const Vec3 far_marker = marker_at(14);
     ASSERT_GT(glm::length(far_marker - before), 300.0f);
