@@ -182,5 +182,26 @@ TEST_F(DesktopWindow, UnderAWindowManagerTheWindowStaysWhereItWasLeft) {
     EXPECT_EQ(remembered()["width"], 1024);
 }
 
+// F12 into a pictures folder where nothing can be written (here /proc, which even root cannot
+// write to): the note says so once the write has failed, never that the shot was saved.
+TEST_F(DesktopWindow, TheScreenshotNoteSaysWhatBecameOfTheShot) {
+    write_file(dir / "note.txt", "0.5 tap F12\n2.5 state " + (dir / "note.json").string() + "\n3.0 quit\n");
+    const std::vector<std::string> args = {
+        "HOME=" + (dir / "home").string(), "XDG_CONFIG_HOME=" + (dir / "cfg").string(), "XDG_DATA_HOME=" + (dir / "xdg").string(),
+        "XDG_PICTURES_DIR=/proc", xvfb_run, "-a", "-s", "-screen 0 1600x1000x24", skyhaul_binary(), "--script",
+        (dir / "note.txt").string()};
+    ProgramResult r;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        r = run_program("/usr/bin/env", args, dir.path());
+        if (r.err.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string note;
+    const nlohmann::json report = nlohmann::json::parse(read_file(dir / "note.json"));
+    for (const auto& e : report["showing"])
+        if (e["path"] == "/ScreenshotNote/Plate/Text") note = e["text"].get<std::string>();
+    EXPECT_EQ(note.rfind("The screenshot could not be saved to /proc/skyhaul-", 0), 0u) << report["showing"].dump() << r.err;
+}
+
 }  // namespace
 }  // namespace sky::test
