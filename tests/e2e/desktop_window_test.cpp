@@ -147,8 +147,11 @@ TEST_F(DesktopWindow, ARememberedSizeIsFittedToTheDisplay) {
 TEST_F(DesktopWindow, F11WithNoWindowManagerFillsTheScreenAndDrawsAtTheWindowsRealSize) {
     if (!fs::exists("/usr/bin/xwininfo")) GTEST_SKIP() << "no xwininfo";
     write_file(dir / "f11shot.txt", "0.5 tap F11\n2.0 screenshot " + (dir / "f11.png").string() + "\n4.0 quit\n");
-    // The window's size as the X server has it, asked while the run is fullscreen.
-    write_file(dir / "geometry.sh", "\"$@\" & sleep 3; xwininfo -root -tree | grep '\"Skyhaul\"'; wait $!\n");
+    // The window's size as the X server has it, asked while the run is fullscreen (until it covers
+    // the screen, or the run ends: slow starts under load).
+    write_file(dir / "geometry.sh",
+               "\"$@\" & for i in $(seq 80); do g=$(xwininfo -root -tree | grep '\"Skyhaul\"');"
+               " case \"$g\" in *1280x800+0+0*) break;; esac; sleep 0.25; done; echo \"$g\"; wait $!\n");
     ProgramResult r;
     for (int attempt = 0; attempt < 4; ++attempt) {
         r = run_program(xvfb_run, {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", (dir / "geometry.sh").string(), skyhaul_binary(),
