@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -66,12 +67,16 @@ TEST(PlantedFiles, NoRunWaitsOnAPipeOrWritesThroughALink) {
     for (const char* name : names)
         for (Plant plant : {Plant::Link, Plant::Pipe}) cases.push_back({name, plant});
     cases.push_back({"store.sqlite3", Plant::Link, true});
-    // The runs are independent; a few at a time keep the whole table to seconds.
+    // The runs are independent; four at a time keep the whole table to seconds (and a sanitizer
+    // build's memory in bounds).
     std::vector<PlantedRun> runs(cases.size());
-    std::vector<std::future<void>> pending;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        pending.push_back(std::async(std::launch::async, [&, i] { runs[i].run(cases[i]); }));
-    for (auto& f : pending) f.get();
+    constexpr std::size_t at_once = 4;
+    for (std::size_t first = 0; first < cases.size(); first += at_once) {
+        std::vector<std::future<void>> pending;
+        for (std::size_t i = first; i < std::min(cases.size(), first + at_once); ++i)
+            pending.push_back(std::async(std::launch::async, [&, i] { runs[i].run(cases[i]); }));
+        for (auto& f : pending) f.get();
+    }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(describe(cases[i]));
         const ProgramResult& r = runs[i].result;
