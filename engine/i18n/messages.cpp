@@ -156,3 +156,23 @@ std::string Messages::translated(std::string_view text) {
 }
 
 }  // namespace sky
+
+namespace sky {
+
+std::string Messages::format(std::string_view pattern, std::initializer_list<std::string_view> pieces) {
+    std::string scratch;
+    const std::string_view shown = translate(pattern, scratch);
+    std::string out;
+    auto next = pieces.begin();
+    for (std::size_t i = 0; i < shown.size();) {
+        if (shown.compare(i, hole.size(), hole) == 0 && next != pieces.end()) {
+            out += *next++;
+            i += hole.size();
+        } else {
+            out += shown[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace sky

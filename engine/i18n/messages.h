@@ -5,6 +5,7 @@
 // written back in the language's own way ("12.5" reads "12,5" in German). English shows every
 // text as it is, so the source texts stay byte for byte what they are.
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,6 +40,9 @@ public:
     // What the player reads for text: text itself, or a view of out holding the translation.
     std::string_view translate(std::string_view text, std::string& out);
     std::string translated(std::string_view text);
+    // A text with holes that are not numbers (a file name, a reason): the pattern is looked up
+    // and each {} filled with the next piece, as written.
+    std::string format(std::string_view pattern, std::initializer_list<std::string_view> pieces);
 
     // Audit: the catalogue holds every known text (translated as itself); a text with letters
     // that is neither known nor a known pattern is remembered as missing.

@@ -125,6 +125,13 @@ TEST(Messages, LooksTextsUpWithTheirNumbersAsHolesAndWritesNumbersTheLanguagesWa
     }
 }
 
+TEST(Messages, FormatFillsNamesAndReasonsAsWritten) {
+    Messages m = speaking("de", {{"Screenshot saved to {}", "Bildschirmfoto gespeichert: {}"}});
+    EXPECT_EQ(m.format("Screenshot saved to {}", {"/home/p/skyhaul-2027.5.png"}), "Bildschirmfoto gespeichert: /home/p/skyhaul-2027.5.png");
+    EXPECT_EQ(m.format("Not known {}: {}", {"a", "b"}), "Not known a: b");
+    EXPECT_EQ(m.format("More holes {} {}", {"one"}), "More holes one {}");
+}
+
 TEST(Messages, AnAuditNamesEachShownTextWithoutAnEntryOnceAndChangesNothing) {
     Messages m;
     m.audit_with({{"PLAY", "PLAY"}, {"CheckPoint: {}/{}", "CheckPoint: {}/{}"}});
