@@ -118,8 +118,9 @@ void XPR_Manager::UpdateInstalledPackages() {
         std::size_t start = 0;
         while (start <= list.size()) {
             std::size_t comma = list.find(',', start);
-            std::string piece = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            if (!piece.empty()) pieces.push_back(piece);
+            // A piece of white space only names no package ("" is in every link).
+            std::string piece = trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (!piece.empty()) pieces.push_back(std::move(piece));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -127,7 +128,7 @@ void XPR_Manager::UpdateInstalledPackages() {
             Log::info("Installed package array length was 0");
             continue;
         }
-        for (const std::string& p : pieces) _InstalledApps.push_back(trim(p));
+        for (std::string& p : pieces) _InstalledApps.push_back(std::move(p));
     }
 }
 
