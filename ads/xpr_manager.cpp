@@ -247,6 +247,7 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
     for (std::size_t i = 0; i < Main_BannerURLs.size(); ++i) {
         if (Main_BannerTextures.size() <= i) Main_BannerTextures.resize(i + 1);
         Main_BannerTextures[i] = Texture::blank(100, 100, {0, 0, 0, 0}, "xpr_placeholder");
+        placeholders_.push_back(Main_BannerTextures[i].get());
         if (!includedScreenIDs.empty() &&
             std::find(includedScreenIDs.begin(), includedScreenIDs.end(), static_cast<int>(i) + 1) == includedScreenIDs.end())
             continue;
@@ -366,6 +367,7 @@ void XPR_Manager::ResetMainBanners() {
     Main_BannerURLs.clear();
     Main_BannerImageURLs.clear();
     Main_BannerTextures.clear();
+    placeholders_.clear();
     start_routine(FetchMainBanners({}));
 }
 
@@ -398,6 +400,12 @@ std::shared_ptr<Texture> XPR_Manager::GetAdTexture(int bannerIndex, bool isBacks
 bool XPR_Manager::HasAdTexture(int bannerIndex, bool isBackscreen) const {
     const auto& textures = isBackscreen ? Backscreen_BannerTextures : Main_BannerTextures;
     return bannerIndex >= 1 && static_cast<std::size_t>(bannerIndex) <= textures.size() && textures[bannerIndex - 1];
+}
+
+bool XPR_Manager::HasAdImage(int bannerIndex, bool isBackscreen) const {
+    if (!HasAdTexture(bannerIndex, isBackscreen)) return false;
+    const Texture* t = (isBackscreen ? Backscreen_BannerTextures : Main_BannerTextures)[bannerIndex - 1].get();
+    return std::find(placeholders_.begin(), placeholders_.end(), t) == placeholders_.end();
 }
 
 RoutineTask XPR_Manager::ProcessRequestRoutine(std::string URL) {

@@ -69,6 +69,9 @@ public:
     // Whether the set holds a texture at bannerIndex, without the log lines of GetAdTexture:
     // a slot asks this first so that one with nothing to show does not log every frame.
     bool HasAdTexture(int bannerIndex, bool isBackscreen) const;
+    // Whether the banner has its image: not missing, failed or the blank placeholder. A slot
+    // without one takes no taps.
+    bool HasAdImage(int bannerIndex, bool isBackscreen) const;
     void ResetMainBanners();
     void ResetBackscreenBanners();
     void UpdateInstalledPackages();
@@ -107,6 +110,8 @@ private:
     // Network fetches under way, by base URL and timestamp: the other set waits for the same
     // answer instead of fetching the image a second time.
     std::map<std::string, std::shared_ptr<WebRequest>> fetching_;
+    // The blank stand-ins of main banners whose images are not loaded.
+    std::vector<const Texture*> placeholders_;
 };
 
 // The image step's working state for one banner.

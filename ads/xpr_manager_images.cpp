@@ -142,7 +142,13 @@ bool XPR_Manager::end_image_step(ImageStep& step, bool backscreen) {
             DebugLog(std::string("XPR Image ") + set + " File IO Exception with set last write time: " + ec.message());
     }
     step.image = step.request && error.empty() ? step.request->texture() : nullptr;
-    SetCachedTexture(step.base, step.timestamp, step.image);
+    if (step.image) {
+        SetCachedTexture(step.base, step.timestamp, step.image);
+    } else {
+        // Nothing is held for a failed image, so the next reset of a set tries it again.
+        CachedTextures.erase(step.base);
+        CachedURLs.erase(step.base);
+    }
     step.request.reset();
     return false;
 }

@@ -222,7 +222,10 @@ TEST_F(XprTest, AHostileCatalogueChangesNothingOutsideTheCacheFolder) {
     EXPECT_EQ(read_file(engine->paths().store_file), store_before);
     // Only plain names from permitted addresses reach the cache: the asset image and the web one.
     EXPECT_EQ(listing(files()), (std::vector<std::string>{"ok_0.png", "x_0.png"}));
-    EXPECT_EQ(server.count("/img/" + std::string(300, 'a') + ".png"), 1) << "fetched, just not cached";
+    // Requested (it is a 404 here), just never named in the cache; a failed image is held by
+    // neither set, so each may ask once.
+    EXPECT_GE(server.count("/img/" + std::string(300, 'a') + ".png"), 1);
+    EXPECT_LE(server.count("/img/" + std::string(300, 'a') + ".png"), 2);
 }
 
 }  // namespace
