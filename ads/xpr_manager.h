@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/xpr_cache.h"
 #include "ads/xpr_grouping.h"
 #include "engine/reflect/type_builder.h"
 #include "engine/time/routine.h"
@@ -99,6 +100,7 @@ private:
     ImageStep begin_image_step(const std::string& address, bool backscreen, bool force_network);
     bool end_image_step(ImageStep& step, bool backscreen);
     bool installed(const std::string& adurl) const;
+    XprCache& cache();
     bool isAd(int screen) const;
 
     bool _Main_XPRReady = false;
@@ -112,6 +114,7 @@ private:
     std::map<std::string, std::shared_ptr<WebRequest>> fetching_;
     // The blank stand-ins of main banners whose images are not loaded.
     std::vector<const Texture*> placeholders_;
+    std::unique_ptr<XprCache> cache_;
 };
 
 // The image step's working state for one banner.
@@ -119,6 +122,7 @@ struct XPR_Manager::ImageStep {
     std::string base;
     int timestamp = 0;
     std::string LocalName;
+    std::string cache_name;
     bool NeedToRewrite = false;
     bool FileExists = false;
     bool cacheable = false;

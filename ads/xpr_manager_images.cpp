@@ -1,9 +1,9 @@
 // The image step of the cross-promotion sets: a texture held in memory, else the cache file in
 // the persistent data folder, else the network; and the cache's clean-up.
 #include <chrono>
-#include <fstream>
 
 #include "ads/xpr_addresses.h"
+#include "ads/xpr_cache.h"
 #include "ads/xpr_manager.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -14,36 +14,6 @@
 
 namespace sky::ads {
 namespace {
-
-// Written beside the target and renamed over it, so that no reader ever sees half an image.
-bool write_whole_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
-    std::filesystem::path part = path;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-            why = "cannot write " + part.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-        std::filesystem::remove(part, ec);
-        why = "cannot replace " + path.string();
-        return false;
-    }
-    return true;
-}
-
-bool regular_file(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::symlink_status(p, ec));
-}
 
 }  // namespace
 
@@ -83,11 +53,12 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
     }
     DebugLog(std::string(backscreen ? "Re-downloading (backscreen) " : "Re-downloading (main) ") + step.base);
 
-    const std::filesystem::path& folder = engine().paths().files_dir;
+    XprCache& files = cache();
     CacheName name = cache_name(step.base, step.timestamp);
-    step.cacheable = name.plain && !folder.empty();
-    step.LocalName = folder.string() + "/" + name.full_name;
-    step.FileExists = step.cacheable && regular_file(step.LocalName);
+    step.cache_name = name.full_name;
+    step.cacheable = name.plain && files.may_write(name.full_name);
+    step.LocalName = files.folder().string() + "/" + name.full_name;
+    step.FileExists = step.cacheable && files.holds(name.full_name);
     for (const std::string& line : {"Filename: " + name.file_name, "Filetype: " + name.file_type,
                                     "FullFilename: " + name.full_name, "LocalName: " + step.LocalName}) {
         if (backscreen) Log::info(line);
@@ -126,20 +97,18 @@ bool XPR_Manager::end_image_step(ImageStep& step, bool backscreen) {
         DebugLog(std::string("XPR Image ") + set + " Error: " + error);
         if (!step.NeedToRewrite) {
             // The cache file cannot be read: it goes, and the image comes from the network.
-            std::error_code ec;
-            std::filesystem::remove(step.LocalName, ec);
+            cache().remove(step.cache_name);
             return true;
         }
         // A failed download writes no cache file; the banner gets no image this run.
     } else if (step.NeedToRewrite) {
         std::string why;
-        if (step.cacheable && !write_whole_file(step.LocalName, step.request->bytes(), why))
+        if (step.cacheable && !cache().write(step.cache_name, step.request->bytes(), why))
             DebugLog(std::string("XPR Image ") + set + " File IO Exception: " + why);
     } else if (step.FileExists) {
-        std::error_code ec;
-        std::filesystem::last_write_time(step.LocalName, std::filesystem::file_time_type::clock::now(), ec);
-        if (ec)
-            DebugLog(std::string("XPR Image ") + set + " File IO Exception with set last write time: " + ec.message());
+        std::string why;
+        if (!cache().touch(step.cache_name, why))
+            DebugLog(std::string("XPR Image ") + set + " File IO Exception with set last write time: " + why);
     }
     step.image = step.request && error.empty() ? step.request->texture() : nullptr;
     if (step.image) {
@@ -157,18 +126,15 @@ void XPR_Manager::CleanOldCacheData() { CleanOldCacheData(std::filesystem::file_
 
 void XPR_Manager::CleanOldCacheData(std::filesystem::file_time_type now) {
     CacheCleanedThisSession = true;
-    const std::filesystem::path& folder = engine().paths().files_dir;
-    if (folder.empty()) return;
-    constexpr auto max_age = std::chrono::hours(24 * 30);
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;  // files only, never what a link points at
-        auto written = it->last_write_time(fec);
-        if (fec) continue;
-        if (written + max_age <= now) std::filesystem::remove(it->path(), fec);
-    }
+    if (engine().paths().files_dir.empty()) return;
+    // Only the files this manager wrote, by their names and its record: the folder may hold
+    // anything else a player keeps there.
+    cache().clean(now, std::chrono::hours(24 * 30));
+}
+
+XprCache& XPR_Manager::cache() {
+    if (!cache_) cache_ = std::make_unique<XprCache>(engine().paths().files_dir);
+    return *cache_;
 }
 
 }  // namespace sky::ads
