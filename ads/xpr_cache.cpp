@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/xpr_addresses.h"
+#include "ads/xpr_budget.h"
 #include "engine/core/log.h"
 #include "engine/core/printable.h"
 #include "engine/services/file_bytes.h"
@@ -150,8 +151,8 @@ void XprCache::clean(fs::file_time_type now, std::chrono::seconds max_age) {
 void XprCache::keep_within_limit(const std::string& keep) {
     struct Entry {
         std::string name;
-        fs::file_time_type written;
-        std::uintmax_t size;
+        fs::file_time_type last;
+        std::uintmax_t bytes;
     };
     std::vector<Entry> entries;
     std::uintmax_t total = 0;
@@ -161,18 +162,15 @@ void XprCache::keep_within_limit(const std::string& keep) {
         if (!fs::is_regular_file(fs::symlink_status(file, ec))) continue;
         Entry e{name, fs::last_write_time(file, ec), fs::file_size(file, ec)};
         if (ec) continue;
-        total += e.size;
+        total += e.bytes;
         if (name != keep) entries.push_back(std::move(e));
     }
     if (total <= limit_) return;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
-    for (const Entry& e : entries) {
-        if (total <= limit_) break;
+    evict_oldest(std::move(entries), total, limit_, [&](const Entry& e) {
         std::error_code ec;
         fs::remove(folder_ / e.name, ec);
         record_.erase(e.name);
-        total -= e.size;
-    }
+    });
     save();
 }
 

@@ -1,11 +1,13 @@
 #include "ads/xpr_manager.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "ads/jar_loader.h"
 #include "ads/xpr_addresses.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/engine.h"
 #include "engine/render/texture.h"
 #include "engine/services/random.h"
@@ -41,6 +43,16 @@ std::string trim(std::string_view s) {
 }
 
 const char* flag_text(bool b) { return b ? "True" : "False"; }
+
+// A catalogue's work is spread over frames in slices of this length, so that a long one never
+// holds up a frame.
+constexpr auto slice_length = std::chrono::milliseconds(2);
+
+struct FrameSlice {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool used_up() const { return std::chrono::steady_clock::now() - start >= slice_length; }
+    void restart() { start = std::chrono::steady_clock::now(); }
+};
 
 // The text between a link's first "=" and the next "=" (or the end).
 std::string identifying_text(const std::string& link) {
@@ -157,7 +169,7 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
         WaitWeb wait{request};
         co_await wait;
         if (!request->error().empty()) {
-            Log::warning("XPR: the main catalogue " + url + " could not be read: " + request->error());
+            Log::warning("XPR: the main catalogue " + printable(url) + " could not be read: " + printable(request->error()));
             co_return;
         }
         // Kept as parsed; the slots are walked from the last to the first below, which is the
@@ -167,8 +179,13 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
     const std::string catalogue = main_catalogue();
     platform::JsonNode slots = MainRootNode["slots"];
     const std::size_t n = slots.count();
+    if (n > max_catalogue_slots && !main_cap_logged_) {
+        main_cap_logged_ = true;
+        Log::warning("XPR: the main catalogue " + printable(catalogue) + " has " + std::to_string(n) + " slots; the first " +
+                     std::to_string(max_catalogue_slots) + " are used");
+    }
     std::vector<Slot> order;
-    for (std::size_t i = n; i-- > 0;) order.push_back(slot_at(slots, i));
+    for (std::size_t i = n; i-- > 0 && order.size() < max_catalogue_slots;) order.push_back(slot_at(slots, i));
 
     auto skip = [&](const Slot& s, int screen) {
         if (s.adurl.find(BundleID) != std::string::npos) return true;
@@ -183,7 +200,7 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
         int screen = screen_of(s.slotid);
         if (screen == 0 || screen != last_screen) {
             if (screen == 0 || screen != static_cast<int>(groups.size()) + 1) {
-                Log::warning("XPR: the main catalogue " + catalogue + " has the slot \"" + s.slotid +
+                Log::warning("XPR: the main catalogue " + printable(catalogue) + " has the slot \"" + printable(s.slotid) +
                              "\" out of screen order; the main banners stay off");
                 co_return;
             }
@@ -195,7 +212,7 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
         groups[screen - 1].SlotIDs.push_back(s.slotid.substr(s.slotid.size() - 1));
     }
     if (groups.empty()) {
-        Log::warning("XPR: the main catalogue " + catalogue + " has no slots; the main banners stay off");
+        Log::warning("XPR: the main catalogue " + printable(catalogue) + " has no slots; the main banners stay off");
         co_return;
     }
 
@@ -272,6 +289,7 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
     }
 
     co_await EndOfFrame{};
+    keep_held_textures_within_budget();
     _Main_XPRReady = true;
     _MainLastUpdated = static_cast<float>(engine().time().unscaled_time());
     OnXPRComplete();
@@ -285,31 +303,45 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
         WaitWeb wait{request};
         co_await wait;
         if (!request->error().empty()) {
-            Log::warning("XPR: the backscreen catalogue " + url + " could not be read: " + request->error());
+            Log::warning("XPR: the backscreen catalogue " + printable(url) + " could not be read: " + printable(request->error()));
             co_return;
         }
         BackscreenRootNode = platform::JsonNode::parse(request->text());
     }
     const std::string catalogue = backscreen_catalogue();
     platform::JsonNode slots = BackscreenRootNode["slots"];
-    for (std::size_t i = 0; i < slots.count(); ++i) {
+    const std::size_t n = slots.count();
+    if (n > max_catalogue_slots && !backscreen_cap_logged_) {
+        backscreen_cap_logged_ = true;
+        Log::warning("XPR: the backscreen catalogue " + printable(catalogue) + " has " + std::to_string(n) + " slots; the first " +
+                     std::to_string(max_catalogue_slots) + " are used");
+    }
+    // The identifying texts of the links collected so far (a re-run keeps them), worked out once.
+    std::vector<std::string> collected;
+    for (const std::string& link : Backscreen_BannerURLs) collected.push_back(identifying_text(link));
+    FrameSlice slice;
+    for (std::size_t i = 0; i < std::min(n, max_catalogue_slots); ++i) {
+        if (slice.used_up()) {
+            co_await NextFrame{};
+            slice.restart();
+        }
         Slot s = slot_at(slots, i);
         int screen = screen_of(s.slotid);
         if (screen == 0) {
-            Log::warning("XPR: the backscreen catalogue " + catalogue + " has the slot id \"" + s.slotid +
+            Log::warning("XPR: the backscreen catalogue " + printable(catalogue) + " has the slot id \"" + printable(s.slotid) +
                          "\", which names no screen; the backscreen banners stay off");
             co_return;
         }
-        Log::info(std::to_string(screen));
+        Log::debug(std::to_string(screen));  // a line for each slot: only for those who ask for them
         bool is_installed = !SkipInstalledCheck && installed(s.adurl);
-        bool duplicate = std::any_of(Backscreen_BannerURLs.begin(), Backscreen_BannerURLs.end(), [&](const std::string& link) {
-            return s.adurl.find(identifying_text(link)) != std::string::npos;
-        });
+        bool duplicate = std::any_of(collected.begin(), collected.end(),
+                                     [&](const std::string& id) { return s.adurl.find(id) != std::string::npos; });
         if (is_installed || duplicate) continue;
         if (s.adurl.find('=') == std::string::npos) {
-            Log::warning("XPR: the backscreen link \"" + s.adurl + "\" has no \"=\"; the backscreen banners stay off");
+            Log::warning("XPR: the backscreen link \"" + printable(s.adurl) + "\" has no \"=\"; the backscreen banners stay off");
             co_return;
         }
+        collected.push_back(identifying_text(s.adurl));
         Backscreen_BannerURLs.push_back(s.adurl);
         Backscreen_BannerImageURLs.push_back(resolve_against(catalogue, s.imgurl));
     }
@@ -319,7 +351,7 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
             DebugLog("Less than " + std::to_string(Backscreen_AdLimit) + " games in slot installed (Backscreen)");
             start_routine(FetchBackscreenBanners(true));
         } else {
-            Log::warning("XPR: the backscreen catalogue " + catalogue + " has fewer than " +
+            Log::warning("XPR: the backscreen catalogue " + printable(catalogue) + " has fewer than " +
                          std::to_string(Backscreen_AdLimit) + " usable banners; the backscreen banners stay off");
         }
         co_return;
@@ -351,6 +383,7 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
     }
 
     co_await EndOfFrame{};
+    keep_held_textures_within_budget();
     _Backscreen_XPRReady = true;
     _BackscreenLastUpdated = static_cast<float>(engine().time().unscaled_time());
     OnXPRComplete();

@@ -31,6 +31,9 @@ public:
     static XPR_Manager* Instance;
     // Set by the command line (--xpr-catalogue): both sets read this catalogue instead.
     static std::string CatalogueOverride;
+    // Slots read from a catalogue; the rest are left out (with one log line), so a catalogue
+    // the size of its download limit still costs little.
+    static constexpr std::size_t max_catalogue_slots = 500;
 
     std::string BundleID = "com.Fenmoor.Skyhaul";
     std::map<std::string, int> CachedURLs;
@@ -51,6 +54,9 @@ public:
     platform::JsonNode BackscreenRootNode;
     platform::JsonNode MainRootNode;
     bool isAd1 = false, isAd2 = false, isAd3 = false, isAd4 = false, isAd5 = false;
+    // Pixel bytes of held textures that neither set shows now, kept for a later rotation; past it
+    // the least recently used go (a rotation through many banners would otherwise hold them all).
+    std::size_t HeldTextureBudget = 32u << 20;
 
     bool Main_XPRReady() const { return _Main_XPRReady; }
     void Main_XPRReady(bool v) { _Main_XPRReady = v; }
@@ -102,6 +108,7 @@ private:
     bool installed(const std::string& adurl) const;
     XprCache& cache();
     bool isAd(int screen) const;
+    void keep_held_textures_within_budget();
 
     bool _Main_XPRReady = false;
     bool _Backscreen_XPRReady = false;
@@ -115,6 +122,10 @@ private:
     // The blank stand-ins of main banners whose images are not loaded.
     std::vector<const Texture*> placeholders_;
     std::unique_ptr<XprCache> cache_;
+    std::map<std::string, std::uint64_t> held_used_;  // base URL to the use count when last used
+    std::uint64_t uses_ = 0;
+    bool main_cap_logged_ = false;
+    bool backscreen_cap_logged_ = false;
 };
 
 // The image step's working state for one banner.

@@ -1,11 +1,14 @@
 // The image step of the cross-promotion sets: a texture held in memory, else the cache file in
 // the persistent data folder, else the network; and the cache's clean-up.
+#include <algorithm>
 #include <chrono>
 
 #include "ads/xpr_addresses.h"
+#include "ads/xpr_budget.h"
 #include "ads/xpr_cache.h"
 #include "ads/xpr_manager.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/engine.h"
 #include "engine/render/texture.h"
 #include "engine/services/data_paths.h"
@@ -34,6 +37,30 @@ bool XPR_Manager::NeedToDownload(const std::string& URL, int TimeStamp) const {
 void XPR_Manager::SetCachedTexture(const std::string& URL, int TimeStamp, std::shared_ptr<Texture> DLTexture) {
     CachedTextures[URL] = std::move(DLTexture);
     CachedURLs[URL] = TimeStamp;
+    held_used_[URL] = ++uses_;
+}
+
+void XPR_Manager::keep_held_textures_within_budget() {
+    std::vector<const Texture*> shown;
+    for (const auto& t : Main_BannerTextures) shown.push_back(t.get());
+    for (const auto& t : Backscreen_BannerTextures) shown.push_back(t.get());
+    struct Idle {
+        std::uint64_t last;
+        std::string url;
+        std::uintmax_t bytes;
+    };
+    std::vector<Idle> idle;
+    std::uintmax_t idle_bytes = 0;
+    for (const auto& [url, texture] : CachedTextures) {
+        if (!texture || std::find(shown.begin(), shown.end(), texture.get()) != shown.end()) continue;
+        idle.push_back({held_used_[url], url, texture->pixels().size()});
+        idle_bytes += texture->pixels().size();
+    }
+    evict_oldest(std::move(idle), idle_bytes, HeldTextureBudget, [&](const Idle& i) {
+        CachedTextures.erase(i.url);
+        CachedURLs.erase(i.url);
+        held_used_.erase(i.url);
+    });
 }
 
 XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address, bool backscreen, bool force_network) {
@@ -43,6 +70,7 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
     if (!NeedToDownload(step.base, step.timestamp)) {
         step.image = CachedTextures[step.base];
         step.held = true;
+        held_used_[step.base] = ++uses_;
         return step;
     }
     step.fetch_key = step.base + "?" + std::to_string(step.timestamp);
@@ -61,7 +89,7 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
     step.FileExists = step.cacheable && files.holds(name.full_name);
     for (const std::string& line : {"Filename: " + name.file_name, "Filetype: " + name.file_type,
                                     "FullFilename: " + name.full_name, "LocalName: " + step.LocalName}) {
-        if (backscreen) Log::info(line);
+        if (backscreen) Log::info(printable(line, 1024));  // the names come from the catalogue
         else DebugLog(line);
     }
 
@@ -74,7 +102,7 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
     if (!image_address_allowed(address, engine().config().asset_root)) {
         // Only web addresses and the game's own assets: a catalogue cannot copy other local
         // files into the cache.
-        Log::warning("XPR: the image address " + address + " is refused (only http, https and the game's assets)");
+        Log::warning("XPR: the image address " + printable(address) + " is refused (only http, https and the game's assets)");
         return step;
     }
     step.request = web(engine()).get(address, WebAnswer::Texture);
@@ -117,6 +145,7 @@ bool XPR_Manager::end_image_step(ImageStep& step, bool backscreen) {
         // Nothing is held for a failed image, so the next reset of a set tries it again.
         CachedTextures.erase(step.base);
         CachedURLs.erase(step.base);
+        held_used_.erase(step.base);
     }
     step.request.reset();
     return false;
