@@ -264,10 +264,12 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
     for (std::size_t i = 0; i < Main_BannerURLs.size(); ++i) {
         if (Main_BannerTextures.size() <= i) Main_BannerTextures.resize(i + 1);
         Main_BannerTextures[i] = Texture::blank(100, 100, {0, 0, 0, 0}, "xpr_placeholder");
-        placeholders_.push_back(Main_BannerTextures[i].get());
         if (!includedScreenIDs.empty() &&
-            std::find(includedScreenIDs.begin(), includedScreenIDs.end(), static_cast<int>(i) + 1) == includedScreenIDs.end())
+            std::find(includedScreenIDs.begin(), includedScreenIDs.end(), static_cast<int>(i) + 1) == includedScreenIDs.end()) {
+            // Stays in the set, so the address cannot pass to another texture before a reset.
+            placeholders_.push_back(Main_BannerTextures[i].get());
             continue;
+        }
         if (Main_BannerImageURLs[i].empty()) {
             Main_BannerTextures[i] = nullptr;
             continue;

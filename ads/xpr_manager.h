@@ -57,6 +57,8 @@ public:
     // Pixel bytes of held textures that neither set shows now, kept for a later rotation; past it
     // the least recently used go (a rotation through many banners would otherwise hold them all).
     std::size_t HeldTextureBudget = 32u << 20;
+    // Bytes the cache folder's files may take on disk; past it the oldest go.
+    std::uintmax_t CacheDiskBudget = XprCache::default_limit_bytes;
 
     bool Main_XPRReady() const { return _Main_XPRReady; }
     void Main_XPRReady(bool v) { _Main_XPRReady = v; }

@@ -162,7 +162,7 @@ void XPR_Manager::CleanOldCacheData(std::filesystem::file_time_type now) {
 }
 
 XprCache& XPR_Manager::cache() {
-    if (!cache_) cache_ = std::make_unique<XprCache>(engine().paths().files_dir);
+    if (!cache_) cache_ = std::make_unique<XprCache>(engine().paths().files_dir, CacheDiskBudget);
     return *cache_;
 }
 

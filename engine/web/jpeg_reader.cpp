@@ -90,7 +90,8 @@ private:
                     return stage_ == Stage::Failed ? false : refuse("unexpected JPEG output layout");
                 bool allocated = true;
                 try {
-                    pixels.assign(static_cast<std::size_t>(cinfo_.output_width) * cinfo_.output_height * 4, 0);
+                    // Reserved, and filled a row at a time below: no long step to take it all.
+                    pixels.reserve(static_cast<std::size_t>(cinfo_.output_width) * cinfo_.output_height * 4);
                 } catch (const std::bad_alloc&) {
                     allocated = false;
                 }
@@ -103,7 +104,10 @@ private:
                     stage_ = Stage::Done;  // every row is in: the rest of the file is not needed
                     return false;
                 }
-                JSAMPROW row = pixels.data() + static_cast<std::size_t>(cinfo_.output_scanline) * cinfo_.output_width * 4;
+                const std::size_t stride = static_cast<std::size_t>(cinfo_.output_width) * 4;
+                const std::size_t at = cinfo_.output_scanline * stride;
+                if (pixels.size() < at + stride) pixels.resize(at + stride);
+                JSAMPROW row = pixels.data() + at;
                 return jpeg_read_scanlines(&cinfo_, &row, 1) == 1;
             }
             case Stage::Done:

@@ -108,11 +108,12 @@ private:
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
         if (png_get_rowbytes(png, info) != static_cast<std::size_t>(w) * 4) png_error(png, "unexpected row layout");
-        // Filled with zeros: the passes of an interlaced image are combined into it. No exception
-        // may cross libpng, so a failed allocation becomes a libpng error.
+        // Only reserved here: taking and clearing tens of megabytes at once would be one long
+        // step. The rows are cleared as they first arrive (on_row). No exception may cross
+        // libpng, so a failed allocation becomes a libpng error.
         bool allocated = true;
         try {
-            r.pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
+            r.pixels.reserve(static_cast<std::size_t>(w) * h * 4);
         } catch (const std::bad_alloc&) {
             allocated = false;
         }
@@ -123,13 +124,18 @@ private:
 
     static void on_row(png_structp png, png_bytep row, png_uint_32 index, int) {
         PngReader& r = self(png);
-        if (!row || index >= r.h_ || r.pixels.empty()) return;
-        png_progressive_combine_row(png, r.pixels.data() + static_cast<std::size_t>(index) * r.w_ * 4, row);
+        if (!row || index >= r.h_) return;
+        const std::size_t stride = static_cast<std::size_t>(r.w_) * 4;
+        // Within the reserved size: no reallocation, only the new rows are cleared (the passes of
+        // an interlaced image are combined into them).
+        if (r.pixels.size() < (index + 1) * stride) r.pixels.resize((index + 1) * stride);
+        png_progressive_combine_row(png, r.pixels.data() + index * stride, row);
     }
 
     static void on_end(png_structp png, png_infop) {
         PngReader& r = self(png);
-        r.ended_ = !r.pixels.empty();  // an end before any image data is no image
+        r.ended_ = r.w_ > 0 && !r.pixels.empty();  // an end before any image data is no image
+        if (r.ended_) r.pixels.resize(static_cast<std::size_t>(r.w_) * r.h_ * 4);
     }
 
     const std::vector<std::uint8_t>& bytes_;

@@ -160,7 +160,7 @@ void HttpServer::handle(int fd) {
             send_all(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + answer.content_type + "\r\nContent-Length: " +
                              std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n");
             for (char c : answer.body) {
-                if (!wait_or_stop(std::chrono::milliseconds(20)) || std::chrono::steady_clock::now() > give_up) return;
+                if (!wait_or_stop(std::chrono::milliseconds(5)) || std::chrono::steady_clock::now() > give_up) return;
                 if (::send(fd, &c, 1, MSG_NOSIGNAL) <= 0) return;
             }
             return;

@@ -19,7 +19,7 @@ struct HttpAnswer {
         Normal,
         Stall,         // headers never come
         Drop,          // half the body, then the connection is cut
-        Trickle,       // the body one byte every 20 ms
+        Trickle,       // the body one byte every 5 ms
         Endless,       // a body without a length that goes on without end
         RedirectLoop,  // 302 to the same address
         LyingLength,   // a Content-Length ten times the body, then the connection closes
