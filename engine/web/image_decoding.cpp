@@ -49,6 +49,11 @@ void ImageDecoding::forget(const std::shared_ptr<ImageDecodeJob>& job) {
 }
 
 void ImageDecoding::pump() {
+    if (mode_ == Mode::Inline) {
+        for (auto& job : queue_) job->run_to_end();
+        queue_.clear();
+        return;
+    }
     if (mode_ != Mode::Slices) return;
     const auto deadline = ImageDecodeJob::Clock::now() + slice_;
     while (!queue_.empty()) {

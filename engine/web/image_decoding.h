@@ -1,7 +1,9 @@
 #pragma once
 // Where image decoding runs, so that no frame waits on an expensive image: on a worker thread
 // where there are threads (the desktop), or in bounded slices on the main thread, a few
-// milliseconds a frame, where there are none. Both drive the same ImageDecodeJob.
+// milliseconds a frame, where there are none. All drive the same ImageDecodeJob. Runs that must
+// come out the same every time (fixed frame steps: headless, scripted, replays) decode inline,
+// whole, in the frame the image arrives in.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,7 +17,7 @@ namespace sky {
 
 class ImageDecoding {
 public:
-    enum class Mode { Thread, Slices };
+    enum class Mode { Thread, Slices, Inline };
     // Threads when the platform has them.
     static Mode default_mode();
 
@@ -26,7 +28,8 @@ public:
 
     Mode mode() const { return mode_; }
     void submit(std::shared_ptr<ImageDecodeJob> job);
-    // Slices: works on the waiting jobs, oldest first, for at most one slice. Thread: nothing.
+    // Slices: works on the waiting jobs, oldest first, for at most one slice. Inline: all of
+    // them, whole. Thread: nothing.
     void pump();
     // Jobs given up (nobody waits for them any more) are dropped here, before the work.
     void forget(const std::shared_ptr<ImageDecodeJob>& job);

@@ -147,8 +147,13 @@ TEST_P(ImageDecodingModes, ImagesArriveAndRefusalsAreLoggedOnce) {
     EXPECT_EQ(web(engine).in_flight(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Web, ImageDecodingModes, ::testing::Values(ImageDecoding::Mode::Thread, ImageDecoding::Mode::Slices),
-                         [](const auto& info) { return info.param == ImageDecoding::Mode::Thread ? "Thread" : "Slices"; });
+INSTANTIATE_TEST_SUITE_P(Web, ImageDecodingModes,
+                         ::testing::Values(ImageDecoding::Mode::Thread, ImageDecoding::Mode::Slices, ImageDecoding::Mode::Inline),
+                         [](const auto& info) {
+                             return info.param == ImageDecoding::Mode::Thread   ? "Thread"
+                                    : info.param == ImageDecoding::Mode::Slices ? "Slices"
+                                                                                : "Inline";
+                         });
 
 TEST_F(EngineFixture, WithoutThreadsAnExpensiveImageIsSpreadOverFrames) {
     web(engine).use_decoding(ImageDecoding::Mode::Slices);
