@@ -74,7 +74,9 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
         return step;
     }
     step.fetch_key = step.base + "?" + std::to_string(step.timestamp);
-    if (auto it = fetching_.find(step.fetch_key); it != fetching_.end() && !it->second->done()) {
+    // Shared until the fetching set has taken it, also once the answer is in: the other set's
+    // routine may run first in the frame it arrives.
+    if (auto it = fetching_.find(step.fetch_key); it != fetching_.end()) {
         step.request = it->second;
         step.shared = true;
         return step;
