@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <system_error>
 
 #include "ads/jar_loader.h"
 #include "ads/xpr_addresses.h"
@@ -47,6 +49,23 @@ const char* flag_text(bool b) { return b ? "True" : "False"; }
 // A catalogue's work is spread over frames in slices of this length, so that a long one never
 // holds up a frame.
 constexpr auto slice_length = std::chrono::milliseconds(2);
+
+// The catalogue's text parsed off the frame (some 20 ms for a catalogue of a megabyte) where the
+// engine works off the frame, else at once.
+std::future<platform::JsonNode> parse_catalogue(const std::string& text, bool off_frame) {
+    if (off_frame) {
+        try {
+            return std::async(std::launch::async, [text] { return platform::JsonNode::parse(text); });
+        } catch (const std::system_error&) {
+            // No thread to be had: parsed here.
+        }
+    }
+    std::promise<platform::JsonNode> parsed;
+    parsed.set_value(platform::JsonNode::parse(text));
+    return parsed.get_future();
+}
+
+bool ready(const std::future<platform::JsonNode>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
 struct FrameSlice {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -107,6 +126,8 @@ void XPR_Manager::start() {
 void XPR_Manager::update() {
     if (engine().keyboard().went_down("G")) ResetMainBanners();
 }
+
+bool XPR_Manager::off_frame() { return web(engine()).decoding_mode() == ImageDecoding::Mode::Thread; }
 
 std::string XPR_Manager::main_catalogue() const {
     return catalogue_address(CatalogueOverride.empty() ? XPR_AdURL : CatalogueOverride, engine().config().asset_root);
@@ -174,7 +195,9 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
         }
         // Kept as parsed; the slots are walked from the last to the first below, which is the
         // catalogue rebuilt in reverse order.
-        MainRootNode = platform::JsonNode::parse(request->text());
+        auto parsed = parse_catalogue(request->text(), off_frame());
+        while (!ready(parsed)) co_await NextFrame{};
+        MainRootNode = parsed.get();
     }
     const std::string catalogue = main_catalogue();
     platform::JsonNode slots = MainRootNode["slots"];
@@ -308,7 +331,9 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
             Log::warning("XPR: the backscreen catalogue " + printable(url) + " could not be read: " + printable(request->error()));
             co_return;
         }
-        BackscreenRootNode = platform::JsonNode::parse(request->text());
+        auto parsed = parse_catalogue(request->text(), off_frame());
+        while (!ready(parsed)) co_await NextFrame{};
+        BackscreenRootNode = parsed.get();
     }
     const std::string catalogue = backscreen_catalogue();
     platform::JsonNode slots = BackscreenRootNode["slots"];

@@ -109,6 +109,8 @@ private:
     bool end_image_step(ImageStep& step, bool backscreen);
     bool installed(const std::string& adurl) const;
     XprCache& cache();
+    // Work may leave the frame (a thread of its own): not in runs that must come out the same.
+    bool off_frame();
     bool isAd(int screen) const;
     void keep_held_textures_within_budget();
 
