@@ -16,9 +16,6 @@
 #include "engine/web/web.h"
 
 namespace sky::ads {
-namespace {
-
-}  // namespace
 
 bool XPR_Manager::NeedToDownload(const std::string& URL, int TimeStamp) const {
     auto it = CachedURLs.find(URL);
