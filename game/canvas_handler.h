@@ -101,6 +101,11 @@ public:
     float ValueToMinus = 0;
     // HUD state.
     float Altitude = 0;
+    // Where and after which fixed step the altitude was last measured: the world below moves
+    // only in fixed steps, so a frame without one measures the same again.
+    const GameObject* altitude_of_ = nullptr;
+    Vec3 altitude_from_{0, 0, 0};
+    std::int64_t altitude_step_ = -1;
     // The store page RateUs opens.
     std::string RateUsURL = "https://play.google.com/store/apps/details?id=com.skyhaul.game";
     // Desktop keys for the pause and sound buttons (empty: none).

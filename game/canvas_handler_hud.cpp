@@ -42,6 +42,11 @@ void show_canvas(const Ref<GameObject>& minimap, bool on) {
 void canvas_handler::CalculateAltitude() {
     if (!Player) return;
     const Vec3 p = Player->transform().position();
+    const std::int64_t step = engine().time().fixed_step_count();
+    if (Player.get() == altitude_of_ && p == altitude_from_ && step == altitude_step_) return;
+    altitude_of_ = Player.get();
+    altitude_from_ = p;
+    altitude_step_ = step;
     auto hit = ground_below(physics_world(engine()), engine().layers(), *Player, p);
     Altitude = hit ? glm::length(p - hit->point) : p.y;
     if (AltitudeText) AltitudeText->set_text(format_altitude(Altitude));
