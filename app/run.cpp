@@ -14,6 +14,7 @@
 #include "autopilot/autopilot.h"
 #include "app/desktop_folders.h"
 #include "app/desktop_keys.h"
+#include "app/frame_pacing.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -210,6 +211,7 @@ int run(int argc, char** argv) {
     config.asset_root = *assets;
     config.seed = start.seed ? *start.seed : opt.seed;
     Engine engine(config);
+    pace_frames(engine);
     Log::info("assets from " + assets->string());
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     std::string why_no_systems;
