@@ -114,8 +114,8 @@ struct Game {
         platform::DesktopAdSettings::for_mode("fill", ads);
         app::install_ad_network(*engine, ads);
         // The replay the program keeps of every run, written as it writes it.
-        if (!recorder->open(root.path / "last_run.replay")) {
-            error = "cannot write the replay";
+        if (std::string why; !recorder->open(root.path / "last_run.replay", why)) {
+            error = "cannot write the replay: " + why;
             engine.reset();
             return;
         }

@@ -24,8 +24,9 @@ protected:
 // end, in order, as a script that parses back to the same presses.
 TEST_F(RecorderTest, BatchedLinesReachEveryFileWithinASecondAndAllByTheEnd) {
     Recorder& r = engine.add_system<Recorder>(engine);
-    ASSERT_TRUE(r.open(dir / "run.replay"));
-    ASSERT_TRUE(r.open(dir / "copy.replay"));
+    std::string why;
+    ASSERT_TRUE(r.open(dir / "run.replay", why)) << why;
+    ASSERT_TRUE(r.open(dir / "copy.replay", why)) << why;
     r.begin(7, {{"Best Score", 3}});
     frame(r);
     engine.keyboard().press("Up");
@@ -55,7 +56,8 @@ TEST_F(RecorderTest, BatchedLinesReachEveryFileWithinASecondAndAllByTheEnd) {
 TEST_F(RecorderTest, LinesHeldBackAreWrittenWhenTheRecorderGoes) {
     {
         Recorder r(engine);
-        ASSERT_TRUE(r.open(dir / "run.replay"));
+        std::string why;
+        ASSERT_TRUE(r.open(dir / "run.replay", why)) << why;
         r.begin(1, {});
         r.frame(0, frame_seconds);
         r.keep("0.5 watch Canvas");
