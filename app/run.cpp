@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,11 +20,13 @@
 #include "app/desktop_keys.h"
 #include "app/language_choice.h"
 #include "app/text_audit.h"
+#include "app/frame_pacing.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/state_report.h"
+#include "app/systems.h"
 #include "app/ads_report.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
@@ -46,6 +49,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_system.h"
+#include "engine/web/web.h"
 #include "engine/window/window.h"
 
 namespace sky::app {
@@ -76,6 +80,18 @@ void gamepad_section(Engine& engine, nlohmann::json& j) {
                     {"focus", on ? nlohmann::json(on->game_object().path()) : nlohmann::json()}};
 }
 
+// A seed of its own for each run: the time to the nanosecond and the process, mixed.
+std::uint64_t fresh_seed() {
+    std::uint64_t x = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                      (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // splitmix64's finaliser, so that runs a moment apart get unrelated seeds; 63 bits, which
+    // --seed and a replay's seed line take back.
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return (x ^ (x >> 31)) >> 1;
+}
+
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "skyhaul: %s\n", message.c_str());
     return exit_usage;
@@ -88,29 +104,6 @@ bool folder_exists_for(const std::filesystem::path& file) {
     std::error_code ec;
     auto parent = file.parent_path();
     return parent.empty() || std::filesystem::is_directory(parent, ec);
-}
-
-// The engine's systems, in the order their phases must run: the window's events first, so
-// that the axes and the UI see this frame's input; particles after the physics step; the UI
-// fills the overlay before drawing, which comes last.
-// The recorder comes straight after the window, before the UI handles the pointers.
-Recorder* install_systems(Engine& engine, const std::shared_ptr<Window>& window) {
-    if (window) window->attach(engine);
-    Recorder& recorder = engine.add_system<Recorder>(engine);
-    input_axes(engine);
-    ui_system(engine);
-    physics_world(engine);
-    ParticleWorld::install(engine);
-    AudioSystem::install(engine, !window);
-    RenderSystem& render = RenderSystem::install(engine);
-    if (window) {
-        std::string why;
-        if (!render.use_gl(window, why)) {
-            std::fprintf(stderr, "skyhaul: cannot draw: %s\n", why.c_str());
-            return nullptr;
-        }
-    }
-    return &recorder;
 }
 
 constexpr const char* last_run_replay = "last_run.replay";
@@ -239,12 +232,30 @@ int run(int argc, char** argv) {
     EngineConfig config;
     config.data_root = opt.data_dir;
     config.asset_root = *assets;
-    config.seed = start.seed ? *start.seed : opt.seed;
+    // Every run plays differently unless asked to repeat one: --seed, or a script (its seed line,
+    // else 1) and so a replay. The seed goes to the log and into the run's replay.
+    config.seed = start.seed ? *start.seed : opt.seed ? *opt.seed : opt.script ? 1 : fresh_seed();
+    // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
+    // 1/60 s so that they (and their screenshots) come out the same every time; the others
+    // follow the clock.
+    // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
+    // flying on steps of a third of a second.
+    const bool fixed_frames =
+        opt.mode == RunMode::Headless ||
+        (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds || !opt.autoplay.empty()));
     Engine engine(config);
+    // Such runs decode images within the frame they arrive in, as every run of them must.
+    if (fixed_frames) web(engine).use_decoding(ImageDecoding::Mode::Inline);
+    pace_frames(engine);
     Log::info("assets from " + assets->string());
+    Log::info("random seed " + std::to_string(config.seed));
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
-    Recorder* recorder = install_systems(engine, window);
-    if (!recorder) return exit_failed;
+    std::string why_no_systems;
+    Recorder* recorder = install_systems(engine, window, why_no_systems);
+    if (!recorder) {
+        std::fprintf(stderr, "skyhaul: %s\n", why_no_systems.c_str());
+        return exit_failed;
+    }
     if (window && opt.mode == RunMode::Windowed)
         engine.device().set_fullscreen_hooks([window] { return window->fullscreen(); },
                                              [window](bool on) { window->set_fullscreen(on); });
@@ -278,14 +289,6 @@ int run(int argc, char** argv) {
     }
     if (!already_running) show_store_notice(engine);
 
-    // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
-    // 1/60 s so that they (and their screenshots) come out the same every time; the others
-    // follow the clock.
-    // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
-    // flying on steps of a third of a second.
-    const bool fixed_frames =
-        opt.mode == RunMode::Headless ||
-        (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds || !opt.autoplay.empty()));
     long long frame = 0;
     double run_time = 0;
     StateReport report;
