@@ -131,6 +131,9 @@ bool XPR_Manager::end_image_step(ImageStep& step, bool backscreen) {
             return true;
         }
         // A failed download writes no cache file; the banner gets no image this run.
+        if (step.request)
+            Log::warning(std::string("XPR: the banner ") + set + " " + step.request->url() + " could not be downloaded: " + error +
+                         "; it is left out");
     } else if (step.NeedToRewrite) {
         std::string why;
         if (step.cacheable && !write_whole_file(step.LocalName, step.request->bytes(), why))

@@ -3,6 +3,7 @@
 // A damaged file gives up every value still readable to a fresh one and is moved aside, never
 // overwritten; when the disk cannot be used the game keeps running and the values written this
 // run still hold (and are saved by a later write that succeeds).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,6 +48,9 @@ public:
     const std::string& notice() const { return notice_; }
     // Values whose last write has not reached the disk yet.
     std::size_t unsaved_count() const { return unsaved_.size(); }
+    // How many writes this store has taken: a file system that persists later (the browser's)
+    // saves after a frame in which this grew.
+    std::uint64_t write_count() const { return write_count_; }
 
     // Tests: while set, a write whose key the function accepts fails as a full disk would.
     void set_write_fault_for_tests(std::function<bool(std::string_view key)> fault) { write_fault_ = std::move(fault); }
@@ -72,6 +76,7 @@ private:
     std::map<std::string, int, std::less<>> unsaved_;
     std::string notice_;
     std::function<bool(std::string_view)> write_fault_;
+    std::uint64_t write_count_ = 0;
 };
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #include "engine/services/url_opener.h"
 
 #include "engine/core/log.h"
+#include "engine/services/browser_link.h"
 
 #include <cerrno>
 #include <csignal>
@@ -74,6 +75,7 @@ bool allowed_scheme(std::string_view url) {
            url.size() > colon + 3;
 }
 
+#ifndef __EMSCRIPTEN__
 // Waits for the opener in the background so it never lingers as a zombie. Waiting on this one
 // pid only leaves every other child of the game alone.
 void reap_later(pid_t pid) {
@@ -145,6 +147,7 @@ bool spawn(const std::vector<std::string>& args) {
     reap_later(pid);
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -171,7 +174,11 @@ bool open_url(std::string_view url) {
         Log::info("link not opened (headless): " + printable(url));
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    return open_in_new_tab(store_web_address(url));  // the page is the desktop here
+#else
     return spawn(argv);
+#endif
 }
 
 void set_opener_program(std::string program) {

@@ -1,7 +1,9 @@
 #include "engine/web/web.h"
 
 #include <algorithm>
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -29,6 +31,7 @@ bool has_control(std::string_view url) {
     });
 }
 
+#ifndef __EMSCRIPTEN__
 std::string describe(int code, const char* detail, long status) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return "the request timed out";
@@ -46,6 +49,7 @@ void global_init() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 }  // namespace
 
@@ -55,6 +59,8 @@ void WaitWeb::await_suspend(RoutineTask::Handle h) {
     request->waiters_.push_back(id);
 }
 
+// The browser's transfers (Emscripten's fetch API) are in web_fetch.cpp.
+#ifndef __EMSCRIPTEN__
 struct Web::Transfer {
     std::shared_ptr<WebRequest> request;
     CURL* easy = nullptr;
@@ -89,6 +95,7 @@ Web::~Web() {
     transfers_.clear();
     if (multi) curl_multi_cleanup(multi);
 }
+#endif
 
 Web& web(Engine& engine) {
     if (Web* w = engine.system<Web>()) return *w;
@@ -115,6 +122,10 @@ std::shared_ptr<WebRequest> Web::get(std::string url, WebAnswer kind) {
         fail(*request, "the network is switched off");
         return request;
     }
+#ifdef __EMSCRIPTEN__
+    start_fetch(request);
+    return request;
+#else
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->limit = kind == WebAnswer::Text ? settings_.max_text_bytes
@@ -148,6 +159,7 @@ std::shared_ptr<WebRequest> Web::get(std::string url, WebAnswer kind) {
     }
     transfers_.push_back(std::move(t));
     return request;
+#endif
 }
 
 void Web::finish(WebRequest& request) {
@@ -190,6 +202,7 @@ void Web::complete_file(WebRequest& request) {
     finish(request);
 }
 
+#ifndef __EMSCRIPTEN__
 void Web::complete_transfer(Transfer& t, int code) {
     WebRequest& request = *t.request;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &request.status_);
@@ -217,6 +230,7 @@ void Web::complete_transfer(Transfer& t, int code) {
     }
     finish(request);
 }
+#endif
 
 void Web::poll() {
     // Local files first: the list can grow while finishing (a woken routine runs later, in the
@@ -226,6 +240,9 @@ void Web::poll() {
     for (auto& f : files)
         if (!f->done_) complete_file(*f);
 
+#ifdef __EMSCRIPTEN__
+    poll_fetches();
+#else
     auto* multi = static_cast<CURLM*>(multi_);
     if (!multi || transfers_.empty()) return;
     // Requests nobody holds any more are cancelled.
@@ -251,6 +268,7 @@ void Web::poll() {
         curl_multi_remove_handle(multi, t->easy);
         curl_easy_cleanup(t->easy);
     }
+#endif
 }
 
 }  // namespace sky

@@ -35,6 +35,9 @@ private:
     void fail(WebRequest& request, std::string why);
     void complete_file(WebRequest& request);
     void complete_transfer(Transfer& transfer, int curl_code);
+    // The browser's backend (web_fetch.cpp): its transfers live in transfers_ too.
+    void start_fetch(const std::shared_ptr<WebRequest>& request);
+    void poll_fetches();
 
     Engine& engine_;
     WebSettings settings_;

@@ -57,7 +57,11 @@ bool on_a_display(int x, int y) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+bool display_available() { return true; }  // the page's canvas
+#else
 bool display_available() { return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY")); }
+#endif
 
 Window::Impl::~Impl() {
     pads.reset();

@@ -1,0 +1,11 @@
+// What the game's C++ calls in its page (index.html sets the handlers on Module).
+mergeInto(LibraryManager.library, {
+  // The store's file system to IndexedDB: after a frame that wrote, and at the end of a run.
+  skyhaul_persist: function () {
+    if (Module.skyhaulPersist) Module.skyhaulPersist();
+  },
+  // The run is over (a test run's last frame, or the player quit): its exit code.
+  skyhaul_exited: function (code) {
+    if (Module.skyhaulExited) Module.skyhaulExited(code);
+  },
+});
