@@ -81,16 +81,17 @@ fuzz: deps
 # built once from Debian's sources into build-web/prefix). serve-web serves it on 127.0.0.1:8000;
 # web-test runs the browser tests in headless chromium. Emscripten's tools need Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_BUILD ?= build-web
 web: deps
-	@$(WEB_ENV) JOBS=$(JOBS) tools/web/build-deps build-web/prefix
-	@$(WEB_ENV) emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(WEB_ENV) cmake --build build-web -j$(JOBS)
+	@$(WEB_ENV) JOBS=$(JOBS) tools/web/build-deps $(WEB_BUILD)/prefix
+	@$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) >/dev/null
 
 serve-web: web
-	python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 web-test: web
-	cd web/tests && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error && node run.mjs ../../build-web/site
+	cd web/tests && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error && node run.mjs $(abspath $(WEB_BUILD))/site
 
 clean:
 	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-web

@@ -20,7 +20,7 @@ int run_frames(FrameLoop loop) {
 extern "C" {
 // In the page's script (web/src/page.js).
 void skyhaul_persist();
-void skyhaul_exited(int code);
+void skyhaul_exited(int code, double frames_ms, double frames);
 }
 
 namespace {
@@ -29,6 +29,8 @@ struct Running {
     FrameLoop loop;
     std::uint64_t saved_writes = 0;
     bool timed = false;
+    double frames_ms = 0;  // time spent in the frames themselves (the benchmarks' figure)
+    double frames = 0;
 };
 
 void one_frame(void* arg) {
@@ -37,7 +39,10 @@ void one_frame(void* arg) {
         running->timed = true;  // a main loop's timing can be set once it runs
         if (running->loop.fixed_frames) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     }
+    const double start = emscripten_get_now();
     const bool more = running->loop.frame();
+    running->frames_ms += emscripten_get_now() - start;
+    running->frames += 1;
     const std::uint64_t writes = running->loop.store_writes();
     if (writes != running->saved_writes) {
         running->saved_writes = writes;
@@ -47,7 +52,7 @@ void one_frame(void* arg) {
     emscripten_cancel_main_loop();
     const int code = running->loop.finish();
     skyhaul_persist();
-    skyhaul_exited(code);
+    skyhaul_exited(code, running->frames_ms, running->frames);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
   const report = (entry) => console.log(JSON.stringify(entry));
   const args = ['--data-dir', '/data'];
   // The desktop's test options, by the same names.
+  if (params.has('headless')) args.push('--headless');  // no drawing: the whole-game test flights
   if (params.has('autoplay')) args.push('--autoplay', params.get('autoplay'));
   if (params.has('seed')) args.push('--seed', params.get('seed'));
   if (params.has('ads')) args.push('--ads', params.get('ads'));
@@ -26,8 +27,14 @@
   const catalogue = params.has('xpr') ? params.get('xpr') : 'ad/1.json';
   const catalogueUrl = sameSite(catalogue) || catalogue;
   args.push('--xpr-catalogue', catalogueUrl);
+  // Benchmarks: the same free flight, 40 s of game time in frames of 1/60 s as fast as they run:
+  // the engine alone (flight: headless, no GL driver) or drawn at the window's size (draw).
+  const bench = params.get('bench');
+  const benchSeconds = 40;
+  if (bench === 'flight') args.push('--headless');
+  if (bench) args.push('--seconds', String(benchSeconds));
   // A script is read from this site only.
-  const script = params.has('script') ? sameSite(params.get('script')) : null;
+  const script = bench ? sameSite('bench-flight.txt') : params.has('script') ? sameSite(params.get('script')) : null;
   if (params.has('script') && !script) report({ error: 'the script must come from this site: ' + params.get('script') });
   if (script) args.push('--script', '/tmp/script.txt');
 
@@ -81,6 +88,7 @@
     ],
     postRun: [
       () => {
+        page.loopStartMs = performance.now();  // the scene is loaded; the frames start
         const loading = document.getElementById('loading');
         if (loading) loading.remove();
         // The game's frame callback was queued first: this runs just after its first frame.
@@ -91,8 +99,12 @@
       },
     ],
     skyhaulPersist: persist,
-    skyhaulExited: (code) => {
+    skyhaulExited: (code, framesMs, frames) => {
       page.exit = code;
+      if (bench) {
+        const ms = performance.now() - page.loopStartMs;
+        report({ bench: { name: bench, frames, frame_ms: +(framesMs / frames).toFixed(4), fps: +((frames * 1000) / ms).toFixed(1) } });
+      }
       if (params.has('state')) {
         try {
           page.state = JSON.parse(FS.readFile('/tmp/state.json', { encoding: 'utf8' }));

@@ -4,8 +4,9 @@ mergeInto(LibraryManager.library, {
   skyhaul_persist: function () {
     if (Module.skyhaulPersist) Module.skyhaulPersist();
   },
-  // The run is over (a test run's last frame, or the player quit): its exit code.
-  skyhaul_exited: function (code) {
-    if (Module.skyhaulExited) Module.skyhaulExited(code);
+  // The run is over (a test run's last frame, or the player quit): its exit code, and the time
+  // its frames took (without the browser's time between them).
+  skyhaul_exited: function (code, framesMs, frames) {
+    if (Module.skyhaulExited) Module.skyhaulExited(code, framesMs, frames);
   },
 });

@@ -85,9 +85,11 @@ const cases = {
   },
 
   // The autopilot wins mission 1 and says so on the console, as the desktop's --autoplay 1.
+  // The two whole-mission flights run without drawing (as the desktop's do): the software
+  // renderer would make each take minutes; the other cases draw.
   async autoplay({ browser, base }) {
-    const page = await open(browser, { viewport: { width: 640, height: 360 } });
-    await page.goto(base + '?nosw&autoplay=1');
+    const page = await open(browser, { viewport: { width: 480, height: 270 } });
+    await page.goto(base + '?nosw&headless=1&autoplay=1');
     const end = await exited(page, 8 * minute);
     const lines = page.reports.filter((r) => r.line).map((r) => r.line);
     check(end.exit === 0, 'the autopilot run ended with ' + end.exit + ': ' + lines.join(' | '));
@@ -96,8 +98,8 @@ const cases = {
 
   // A script buys nothing and wins mission 1; after a reload the cash is still 700.
   async reload({ browser, base }) {
-    const page = await open(browser, { viewport: { width: 640, height: 360 } });
-    await page.goto(base + '?nosw&state=1&script=fixtures/win_mission1.txt');
+    const page = await open(browser, { viewport: { width: 480, height: 270 } });
+    await page.goto(base + '?nosw&headless=1&state=1&script=fixtures/win_mission1.txt');
     const end = await exited(page, 8 * minute);
     check(end.exit === 0, 'the scripted run ended with ' + end.exit);
     const won = page.reports.find((r) => r.state).state;
@@ -149,6 +151,22 @@ const cases = {
     check(png.length > 0, 'no screenshot');
   },
 
+  // A phone held upright shows the "turn your phone" card over the game; turned, the game.
+  async portrait({ browser, base }) {
+    const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const page = await open(browser, { viewport: phone });
+    await page.goto(base + '?nosw');
+    await firstFrame(page, minute);
+    const card = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    check(await card(), 'no "turn your phone" card on a phone held upright');
+    await shot(page, 'web_turn_your_phone');
+    await page.setViewport({ ...phone, width: 844, height: 390, isLandscape: true });
+    await until('the card to go', async () => !(await card()), 10000);
+    const size = () => page.evaluate(() => [canvas.width, canvas.height]);
+    await until('the canvas at the device pixel ratio after the turn', async () => (await size()).join() === [844 * 3, 390 * 3].join(), 10000)
+      .catch(async (e) => check(false, e.message + ': ' + (await size())));
+  },
+
   // Once the service worker has the site, the page loads and plays with the server gone.
   async offline({ browser, base, server }) {
     const page = await open(browser);
@@ -170,7 +188,7 @@ const cases = {
   async catalogue({ browser, base }) {
     for (const [fixture, expected] of [['broken_catalogue.json', /broken_catalogue\.json/], ['catalogue_404_banner.json', /XPR: the banner .*no_such_banner_\d+\.png.*HTTP error 404/]]) {
       const page = await open(browser, { viewport: { width: 640, height: 360 } });
-      await page.goto(base + `?nosw&state=1&seconds=6&xpr=fixtures/${fixture}`);
+      await page.goto(base + `?nosw&state=1&seconds=4&xpr=fixtures/${fixture}`);
       const end = await exited(page, 2 * minute);
       check(end.exit === 0, fixture + ': the run ended with ' + end.exit);
       const said = logs(page).filter((l) => expected.test(l));
