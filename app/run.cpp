@@ -1,7 +1,10 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,6 +13,7 @@
 #include "ads/xpr_manager.h"
 #include "app/asset_paths.h"
 #include "app/recorder.h"
+#include "app/save_warning.h"
 #include "autopilot/attract_mode.h"
 #include "autopilot/autopilot.h"
 #include "app/desktop_folders.h"
@@ -42,6 +46,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_system.h"
+#include "engine/web/web.h"
 #include "engine/window/window.h"
 
 namespace sky::app {
@@ -75,6 +80,18 @@ void gamepad_section(Engine& engine, nlohmann::json& j) {
     j["gamepad"] = {{"connected", pad.connected()},
                     {"in_use", pad.in_use()},
                     {"focus", on ? nlohmann::json(on->game_object().path()) : nlohmann::json()}};
+}
+
+// A seed of its own for each run: the time to the nanosecond and the process, mixed.
+std::uint64_t fresh_seed() {
+    std::uint64_t x = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                      (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // splitmix64's finaliser, so that runs a moment apart get unrelated seeds; 63 bits, which
+    // --seed and a replay's seed line take back.
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return (x ^ (x >> 31)) >> 1;
 }
 
 int usage_error(const std::string& message) {
@@ -134,6 +151,9 @@ void show_store_notice(Engine& engine) {
 }  // namespace
 
 int run(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which every writer handles (the store keeps
+    // the value, the cache keeps the image in memory); the signal would end the game instead.
+    std::signal(SIGXFSZ, SIG_IGN);
     ParsedOptions parsed = parse_options(argc, argv);
     if (!parsed.error.empty()) return usage_error(parsed.error);
     const Options& opt = parsed.options;
@@ -209,6 +229,7 @@ int run(int argc, char** argv) {
                 wc.height = last->height;
                 wc.x = last->x;
                 wc.y = last->y;
+                wc.fit_to_display = true;
             }
             if (!opt.window_set && !opt.windowed && last->fullscreen) wc.fullscreen = true;
         }
@@ -237,9 +258,23 @@ int run(int argc, char** argv) {
     EngineConfig config;
     config.data_root = opt.data_dir;
     config.asset_root = *assets;
-    config.seed = start.seed ? *start.seed : opt.seed;
+    // Every run plays differently unless asked to repeat one: --seed, or a script (its seed line,
+    // else 1) and so a replay. The seed goes to the log and into the run's replay.
+    config.seed = start.seed ? *start.seed : opt.seed ? *opt.seed : opt.script ? 1 : fresh_seed();
+    // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
+    // 1/60 s so that they (and their screenshots) come out the same every time; the others
+    // follow the clock.
+    // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
+    // flying on steps of a third of a second.
+    // In the browser the page is the window, and its test runs are stepped the same way.
+    const bool test_run = opt.script || opt.frames || opt.seconds || !opt.autoplay.empty();
+    const bool fixed_frames = opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && test_run) ||
+                              (in_browser && test_run);
     Engine engine(config);
+    // Such runs decode images within the frame they arrive in, as every run of them must.
+    if (fixed_frames) web(engine).use_decoding(ImageDecoding::Mode::Inline);
     Log::info("assets from " + assets->string());
+    Log::info("random seed " + std::to_string(config.seed));
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     Recorder* recorder = install_systems(engine, window);
     if (!recorder) return exit_failed;
@@ -250,13 +285,16 @@ int run(int argc, char** argv) {
     // nothing either wins reaches the player's.
     if (!opt.autoplay.empty()) engine.replace_store(Store::in_memory());
     else if (start.own_store) engine.replace_store(Store::in_memory(start.store));
-    if (opt.record && !recorder->open(*opt.record)) return usage_error("cannot write the replay " + opt.record->string());
+    std::string replay_why;
+    if (opt.record && !recorder->open(*opt.record, replay_why))
+        return usage_error("cannot write the replay " + opt.record->string() + ": " + replay_why);
     // The last run's replay stays beside the store and the log, for a bug report to carry (not a
     // second copy's, which would overwrite the running one's).
-    if (!already_running && !recorder->open(engine.paths().root / last_run_replay))
-        std::fprintf(stderr, "skyhaul: cannot keep the replay in %s\n", engine.paths().root.string().c_str());
+    if (!already_running && !recorder->open(engine.paths().root / last_run_replay, replay_why))
+        Log::warning("cannot keep this run's replay as " + (engine.paths().root / last_run_replay).string() + ": " + replay_why);
     recorder->begin(config.seed, engine.store().all());
-    if (desktop) engine.add_system<DesktopKeys>(engine, window, folders.pictures_dir);
+    if (desktop) engine.add_system<DesktopKeys>(engine, window, folders);
+    engine.add_system<SaveWarning>(engine);
     if (instance.result() == InstanceLock::Result::Unavailable)
         Log::warning("cannot tell whether another copy of the game uses this data folder: " + instance.why());
     if (!engine.load_scene_now(scene)) {
@@ -265,15 +303,6 @@ int run(int argc, char** argv) {
     }
     if (!already_running) show_store_notice(engine);
 
-    // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
-    // 1/60 s so that they (and their screenshots) come out the same every time; the others
-    // follow the clock.
-    // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
-    // flying on steps of a third of a second.
-    // In the browser the page is the window, and its test runs are stepped the same way.
-    const bool test_run = opt.script || opt.frames || opt.seconds || !opt.autoplay.empty();
-    const bool fixed_frames = opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && test_run) ||
-                              (in_browser && test_run);
     long long frame = 0;
     double run_time = 0;
     StateReport report;
@@ -323,6 +352,8 @@ int run(int argc, char** argv) {
             auto now = std::chrono::steady_clock::now();
             if (frame > 0) dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            // A recorded replay takes no step below the floor either (nor a clock that stood still).
+            dt = std::clamp(dt, min_frame_step, max_frame_step);
         }
         // A replay steps each frame as the recorded run did.
         const bool replay_steps = player.frame_dt() > 0;
@@ -336,8 +367,16 @@ int run(int argc, char** argv) {
     };
     auto finish = [&]() -> int {
         recorder->end(run_time);
+        // A last try for anything a full disk kept from the store; what still cannot be saved is said,
+        // and the run does not end as a success.
+        Store& store = engine.store();
+        store.save_pending();
+        const bool progress_lost = !store.saving_problem().empty();
+        if (progress_lost)
+            std::fprintf(stderr, "skyhaul: %zu values of this run's progress were not saved: %s\n", store.unsaved_count(),
+                         store.unsaved_reason().c_str());
         if (desktop && window) save_window_placement(folders.window_file(), window->placement());
-        int code = 0;
+        int code = progress_lost ? exit_failed : 0;
         if (pilot && !pilot->all_succeeded()) {
             for (; reported < pilot->results().size(); ++reported)
                 std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str());

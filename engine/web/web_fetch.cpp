@@ -9,8 +9,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
-#include "engine/render/texture.h"
-#include "engine/web/image_decode.h"
 #include "engine/web/web.h"
 
 namespace sky {
@@ -88,7 +86,7 @@ void Web::start_fetch(const std::shared_ptr<WebRequest>& request) {
     transfers_.push_back(std::move(t));
 }
 
-void Web::poll_fetches() {
+void Web::poll_transfers() {
     const double now = emscripten_get_now();
     // Requests nobody holds any more are cancelled; ones past their time fail.
     for (auto& t : transfers_) {
@@ -117,12 +115,9 @@ void Web::poll_fetches() {
             fail(request, request.status_ >= 400 ? "HTTP error " + std::to_string(request.status_)
                                                  : std::string("the connection failed"));
         } else if (request.kind_ == WebAnswer::Texture) {
-            std::string why;
             std::string name = request.url_.substr(0, request.url_.find('?'));
             name = name.substr(name.find_last_of('/') + 1);
-            request.texture_ = decode_image(request.bytes_, settings_.image, why, name);
-            if (!request.texture_) fail(request, why);
-            else finish(request);
+            start_decode(done->request, std::move(name));  // in slices on the main thread
         } else {
             finish(request);
         }
