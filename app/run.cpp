@@ -19,11 +19,13 @@
 #include "app/desktop_folders.h"
 #include "app/desktop_keys.h"
 #include "app/frame_loop.h"
+#include "app/frame_pacing.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/state_report.h"
+#include "app/systems.h"
 #include "app/ads_report.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
@@ -106,29 +108,6 @@ bool folder_exists_for(const std::filesystem::path& file) {
     std::error_code ec;
     auto parent = file.parent_path();
     return parent.empty() || std::filesystem::is_directory(parent, ec);
-}
-
-// The engine's systems, in the order their phases must run: the window's events first, so
-// that the axes and the UI see this frame's input; particles after the physics step; the UI
-// fills the overlay before drawing, which comes last.
-// The recorder comes straight after the window, before the UI handles the pointers.
-Recorder* install_systems(Engine& engine, const std::shared_ptr<Window>& window) {
-    if (window) window->attach(engine);
-    Recorder& recorder = engine.add_system<Recorder>(engine);
-    input_axes(engine);
-    ui_system(engine);
-    physics_world(engine);
-    ParticleWorld::install(engine);
-    AudioSystem::install(engine, !window);
-    RenderSystem& render = RenderSystem::install(engine);
-    if (window) {
-        std::string why;
-        if (!render.use_gl(window, why)) {
-            std::fprintf(stderr, "skyhaul: cannot draw: %s\n", why.c_str());
-            return nullptr;
-        }
-    }
-    return &recorder;
 }
 
 constexpr const char* last_run_replay = "last_run.replay";
@@ -273,11 +252,16 @@ int run(int argc, char** argv) {
     Engine engine(config);
     // Such runs decode images within the frame they arrive in, as every run of them must.
     if (fixed_frames) web(engine).use_decoding(ImageDecoding::Mode::Inline);
+    pace_frames(engine);
     Log::info("assets from " + assets->string());
     Log::info("random seed " + std::to_string(config.seed));
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
-    Recorder* recorder = install_systems(engine, window);
-    if (!recorder) return exit_failed;
+    std::string why_no_systems;
+    Recorder* recorder = install_systems(engine, window, why_no_systems);
+    if (!recorder) {
+        std::fprintf(stderr, "skyhaul: %s\n", why_no_systems.c_str());
+        return exit_failed;
+    }
     platform::DesktopAdSettings ads;
     platform::DesktopAdSettings::for_mode(opt.ads, ads);
     install_ad_network(engine, ads);
