@@ -48,6 +48,9 @@ class Flight {
 public:
     // Once a frame, with the frame's game seconds.
     void observe(const GameObject& helicopter, double now);
+    // Or the pose as someone else made it out, for a pilot that works the helicopter out from
+    // the screen.
+    void take(const Pose& seen, double now);
     const Pose& pose() const { return pose_; }
     bool seen() const { return samples_.size() >= 2; }
 
