@@ -110,6 +110,14 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     SKY_FIELD(t, RateUsURL);
     SKY_FIELD(t, PauseKey);
     SKY_FIELD(t, SoundKey);
+    // Progress notes.
+    SKY_FIELD(t, FireOutBurst);
+    SKY_FIELD(t, FireOut);
+    SKY_FIELD(t, FailReason);
+    SKY_FIELD(t, MissionTime);
+    SKY_FIELD(t, MissionTries);
+    SKY_FIELD(t, DistanceWarnAt);
+    SKY_FIELD(t, DistanceAlarmAt);
     // Flight input.
     SKY_FIELD(t, STC);
     SKY_FIELD(t, speedUpkey);

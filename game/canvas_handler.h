@@ -106,6 +106,14 @@ public:
     // Desktop keys for the pause and sound buttons (empty: none).
     std::string PauseKey = "P", SoundKey = "M";
 
+    // What the HUD and outcome screens tell the player beyond the counter: the burst and hiss of
+    // a fire put out, the failure's cause, the time and tries of a win (canvas_handler_progress.cpp).
+    Ref<GameObject> FireOutBurst;
+    std::string FireOut = "FireOut";
+    Ref<Text> FailReason, MissionTime, MissionTries;
+    // The follow distance turns gold and then red as it nears MaxDistance (fractions of it).
+    float DistanceWarnAt = 0.6f, DistanceAlarmAt = 0.8f;
+
     // Flight input.
     Ref<helicopter::SimpleTouchController> STC;
     // Key bindings by key name; copied into keyCodes when the controller is created.
@@ -196,6 +204,9 @@ public:
     void ActiveInMissionCounter(std::string title);
     void InMissionCheckPointCounter() override;
     void InMissionDistanceCounter();
+    void FirePutOut(const Vec3& where) override;
+    // The missions list's ticks and best times, from stored progress.
+    void MarkMissionsList();
     void Mission_Completed_Fn() override;
     void Mission_Failed_Fn() override;
     // The AI helicopter: its health, its start along the path and its fire.
@@ -251,6 +262,12 @@ private:
     void arm_weapon_buttons();
     // The position of start marker k; false when there is none.
     bool marker_position(int k, Vec3& out) const;
+
+    // The counter's value for the running mission's kind; the outcome's notes and stored best.
+    void refresh_counter();
+    void note_outcome(bool won);
+    double mission_started_at_ = 0;
+    int mission_tries_ = 0, tries_of_mission_ = -1;
 
     std::vector<PressedKeyCode> commands_;  // reused every step
     std::int64_t markers_shown_step_ = -100;  // fixed step in which the start markers last came back

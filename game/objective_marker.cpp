@@ -11,6 +11,7 @@
 #include "game/canvas_handler.h"
 #include "helicopter/helicopter_controller.h"
 #include "missions/mission_objective.h"
+#include "missions/missile_sight.h"
 
 namespace sky::game {
 
@@ -23,6 +24,10 @@ void ObjectiveMarker::declare(TypeBuilder<ObjectiveMarker>& t) {
     SKY_FIELD(t, Arrows);
     SKY_FIELD(t, EdgeDistance);
     SKY_FIELD(t, AimMark);
+    SKY_FIELD(t, LockBracket);
+    SKY_FIELD(t, BracketCorners);
+    SKY_FIELD(t, BracketOpen);
+    SKY_FIELD(t, BracketCloseTime);
     SKY_FIELD(t, EdgeMargin);
     SKY_FIELD(t, AimDistance);
     SKY_FIELD(t, TargetLift);
@@ -67,7 +72,7 @@ void ObjectiveMarker::late_update() {
     auto* own = game_object().get_component<RectTransform>();
     const float canvas_width = own ? own->rect().size().x : 0;
     if (!ch || !ch->Player || !camera || window.x <= 0 || canvas_width <= 0) {
-        show(Marker, false), show(EdgeArrow, false), show(AimMark, false);
+        show(Marker, false), show(EdgeArrow, false), show(AimMark, false), show(LockBracket, false);
         return;
     }
     const float scale = window.x / canvas_width;  // pixels per canvas unit
@@ -97,16 +102,38 @@ void ObjectiveMarker::late_update() {
         }
     }
 
-    // Missiles leave the missile spot along its forward direction.
-    const helicopter::HelicopterController* hc = ch->helicopterController.get();
-    const bool aiming = showing(ch->FireBtn) && hc && hc->MissileSpot;
-    show(AimMark, aiming);
-    if (aiming) {
-        const Transform& spot = hc->MissileSpot->transform();
-        const Vec3 screen = camera->world_to_screen_point(spot.position() + spot.forward() * AimDistance, window);
-        if (screen.z > 0) place(*AimMark, to_canvas(Vec2(screen.x, screen.y)));
-        else show(AimMark, false);
+    place_aim(*ch, *camera, window, scale);
+}
+
+void ObjectiveMarker::place_aim(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale) {
+    auto to_canvas = [&](Vec2 px) { return Vec2(px.x / scale, (window.y - px.y) / scale); };
+    // Missiles leave the missile spot along its forward direction; the sight on it, if any,
+    // says where they meet the AI helicopter and whether a shot now would hit.
+    const helicopter::HelicopterController* hc = ch.helicopterController.get();
+    const bool aiming = showing(ch.FireBtn) && hc && hc->MissileSpot;
+    const auto* sight = aiming ? hc->MissileSpot->get_component<missions::MissileSight>() : nullptr;
+    const bool locked = sight && sight->Locked;
+    show(AimMark, aiming && !locked);
+    show(LockBracket, locked);
+    if (!aiming) return;
+    const Transform& spot = hc->MissileSpot->transform();
+    const float reach = sight && sight->Tracking ? glm::length(sight->LeadPoint - spot.position()) : AimDistance;
+    const Vec3 screen = camera.world_to_screen_point(spot.position() + spot.forward() * reach, window);
+    GameObject* mark = locked ? LockBracket.get() : AimMark.get();
+    if (!mark) return;
+    if (screen.z <= 0) {
+        show(AimMark, false), show(LockBracket, false);
+        return;
     }
+    place(*mark, to_canvas(Vec2(screen.x, screen.y)));
+    if (!locked) return;
+    // The corners start wide and close on the target as the lock settles.
+    const float closing = BracketCloseTime > 0 ? std::min(1.0f, sight->LockedFor / BracketCloseTime) : 1.0f;
+    const float d = BracketOpen * (2.0f - closing);
+    const Vec2 signs[4] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (std::size_t i = 0; i < BracketCorners.size() && i < 4; ++i)
+        if (GameObject* c = BracketCorners[i].get())
+            if (auto* rt = c->get_component<RectTransform>()) rt->anchored_position = signs[i] * d;
 }
 
 }  // namespace sky::game

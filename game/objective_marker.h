@@ -9,10 +9,13 @@
 #include "engine/reflect/type_builder.h"
 
 namespace sky {
+class Camera;
 class Text;
-}
+}  // namespace sky
 
 namespace sky::game {
+
+class canvas_handler;
 
 class ObjectiveMarker : public Component {
     SKY_COMPONENT(ObjectiveMarker)
@@ -22,7 +25,11 @@ public:
     Ref<GameObject> EdgeArrow;             // placed on the screen's edge toward the objective
     std::vector<Ref<GameObject>> Arrows;   // the edge arrow's heads: right, up, left, down
     Ref<Text> EdgeDistance;
-    Ref<GameObject> AimMark;               // shown while the fire button is
+    Ref<GameObject> AimMark;               // shown while the fire button is, unless locked
+    Ref<GameObject> LockBracket;           // replaces the aim mark while the missile sight is locked
+    std::vector<Ref<GameObject>> BracketCorners;  // its corners: top left, top right, bottom left, bottom right
+    float BracketOpen = 24;                // canvas units from the centre to a corner when fully closed
+    float BracketCloseTime = 0.25f;        // seconds the corners take to close in
     float EdgeMargin = 64;                 // canvas units kept between the arrow and the edge
     float AimDistance = 120;               // metres ahead of the missile spot
     float TargetLift = 2;                  // aim the marker this far above the objective's origin
@@ -32,6 +39,7 @@ public:
 
 private:
     void place(GameObject& element, Vec2 canvas_point);
+    void place_aim(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale);
 };
 
 // Where an edge arrow stands for an objective at `screen` (window pixels, origin top left; z < 0

@@ -162,6 +162,13 @@ TEST_F(FireMission, PutsOutTheMarketFiresWithTheWaterButtonAndIsPaid) {
             EXPECT_EQ(field(s, spray, "ParticleSystem", "rate_over_time"), held ? 1000.0 : 0.0);
         }
         EXPECT_NE(showing(s, "/GamePlay/WaterBtn"), nullptr);
+        // The counter says how many are left out of ten.
+        const json* title = showing(s, "/GamePlay/Counter/Title");
+        const json* value = showing(s, "/GamePlay/Counter/Value");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ((*title)["text"], "Fires:");
+        EXPECT_EQ((*value)["text"], std::to_string(n) + "/10");
         before_done = fires;
     }
     EXPECT_LE(lowest_rate, 0) << "the strength was spent";
@@ -180,6 +187,7 @@ TEST_F(FireMission, PutsOutTheMarketFiresWithTheWaterButtonAndIsPaid) {
     EXPECT_EQ(end["store"]["LastMissionplayed"], mission_index + 1);
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
     EXPECT_EQ(sound_count(end, "HeliCrash"), 0);
+    EXPECT_EQ(sound_count(end, "FireOut"), fire_count) << "each fire put out hisses, the last one too";
     expect_no_errors(end);
 }
 

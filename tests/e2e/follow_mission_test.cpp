@@ -81,7 +81,7 @@ struct FollowMission : GameRun {
             EXPECT_EQ((*title)["text"], "Distance:");
         }
         if (value) {
-            EXPECT_EQ((*value)["text"], two_digits(d));
+            EXPECT_EQ((*value)["text"], two_digits(d) + "/200") << "the distance and its limit";
         }
         return d;
     }

@@ -102,7 +102,7 @@ TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
         EXPECT_GE(n, counted) << "one ring at a time";
         EXPECT_LE(n, counted + 1);
         counted = n;
-        EXPECT_EQ((*showing(s, "/Counter/Value"))["text"], std::to_string(n));
+        EXPECT_EQ((*showing(s, "/Counter/Value"))["text"], std::to_string(n) + "/" + std::to_string(rings)) << "passed/total";
         last_route_id = watched(s, route)["fields"]["CheckpointController"]["CheckpointId"];
         const bool arrow = watched(s, "/Mission01(Clone)/Arrow")["active"];
         EXPECT_EQ(arrow, n < rings);

@@ -63,6 +63,7 @@ def game_controller(fields, markers, templates, mission_files, briefings):
         'MaxDistance': 200.0,
         'RopePrefab': {'template': ROPE},
         'Missile': {'template': MISSILE},
+        'FireOutBurst': {'template': feedback.FIRE_OUT_BURST},
     })
     return obj('GameController', comps=[comp('canvas_handler', **f)])
 
@@ -194,6 +195,7 @@ def main():
     write_json(os.path.join(root, MISSILE_EXPLOSION), weapons.explosion_template(mats))
     write_json(os.path.join(root, feedback.IMPACT_PUFF), feedback.impact_puff_template(mats))
     write_json(os.path.join(root, feedback.RING_BURST), feedback.ring_burst_template(mats))
+    write_json(os.path.join(root, feedback.FIRE_OUT_BURST), feedback.fire_out_burst_template(mats))
     write_json(os.path.join(root, MISSILE), weapons.missile_template(mats, MISSILE_EXPLOSION))
 
     extra, layers = fragments(root)

@@ -190,11 +190,14 @@ class CanvasBuilder:
         missions = node('MissionsBtn', rect((0, 1), (24, -142), (206, 64), (0, 1)), [], [
             k.button('OpenMissionsPanel', 'btn_teal', (0.5, 0.5), (0, 0), (206, 64), 'MISSIONS', 'flag', 23,
                      on_click=click('OpenMissionsPanel'), icon_size=30)], active=False, field='MissionsBtn')
-        counter = k.plate('Counter', 'hud', (0.5, 1), (0, -24), (320, 74), raycast=False, active=False,
+        counter = k.plate('Counter', 'hud', (0.5, 1), (0, -24), (380, 74), raycast=False, active=False,
                           field='Counter', children=[
-            # Title and value meet in the middle: "CheckPoint:" and "Distance:" both end left of the value.
-            text('Title', rect(pos=(-52, 0), size=(200, 60)), 'CheckPoint:', 26, MUTED, 'MiddleRight'),
-            text('Value', rect(pos=(124, 0), size=(140, 60)), '0', 42, WHITE, 'MiddleLeft'),
+            # Title and value meet in the middle: "CheckPoint:", "Distance:" and "Fires:" all end
+            # left of the value ("2/4", "153/200", "7/10").
+            text('Title', rect(pos=(-70, 0), size=(200, 60)), 'CheckPoint:', 26, MUTED, 'MiddleRight'),
+            text('Value', rect(pos=(118, 0), size=(164, 60)), '0', 38, WHITE, 'MiddleLeft', False),
+            # Follow missions: shown once the AI helicopter is nearly out of reach, beside the plate.
+            text('Warning', rect(pos=(300, 0), size=(200, 60)), 'TOO FAR\nCLOSE IN', 20, '#ff5a45', active=False),
         ])
         health = k.plate('HealthCounter', 'hud', (0.5, 1), (0, -24), (340, 74), raycast=False, active=False,
                          field='HealthCounter', children=[
@@ -315,8 +318,11 @@ class CanvasBuilder:
             kids.append(k.button('GoToMission%d' % i, style, (0.5, 0.5), (x, y), (150, 120), None, None,
                                  on_click=click('GoToMission', i), children=[
                 image('Icon', rect(pos=(-50, 34), size=(26, 26)), icon(ic), '#ffffffb0'),
-                shadow_text('Number', rt_fields(pos=(0, 12), size=(140, 60)), str(i + 1), 48, WHITE),
-                text('Kind', rect(pos=(0, -34), size=(146, 22)), label, 15, '#ffffffd8'),
+                shadow_text('Number', rt_fields(pos=(0, 14), size=(140, 60)), str(i + 1), 48, WHITE),
+                text('Kind', rect(pos=(0, -28), size=(146, 22)), label, 15, '#ffffffd8'),
+                # Won at least once: a tick, and the best time from the stored progress.
+                image('Done', rect(pos=(50, 34), size=(34, 34)), icon('check'), '#8dffa8', active=False),
+                text('Best', rect(pos=(0, -48), size=(146, 18)), '', 14, '#8dffa8', wrap=False, active=False),
             ]))
         return node('Missions_Panel', stretch(), [], kids, active=False, field='Missions_Panel')
 
@@ -357,20 +363,25 @@ class CanvasBuilder:
             kids.append(image('Coin', rect(pos=(-152, 6), size=(48, 48)), icon('coin')))
             kids.append(text('cash_on_MC', rect(pos=(36, 6), size=(280, 54)), 'You won 600', 36, GOLD, 'MiddleLeft',
                              False, field='cash_on_MC'))
-            kids.append(text('Note', rect(pos=(0, -44), size=(540, 28)), 'Cash unlocks new helicopters in the garage',
-                             19, MUTED))
+            # How long the win took against the best, and on which try (the stars count the tries).
+            kids.append(text('MissionTime', rect(pos=(0, -40), size=(540, 30)), 'Time 0:00', 24, WHITE,
+                             field='MissionTime'))
+            kids.append(text('MissionTries', rect(pos=(0, -72), size=(540, 24)), 'First try!', 18, MUTED,
+                             field='MissionTries'))
         else:
             kids.append(image('Glow', rect(pos=(0, 92), size=(170, 170)), icon('glow'), '#ff5a4a55'))
             kids.append(image('Warning', rect(pos=(0, 94), size=(104, 104)), icon('warning'), '#ff8a7a'))
-            kids.append(text('Message', rect(pos=(0, 8), size=(540, 44)), "Don't give up, pilot!", 32, WHITE))
-            kids.append(text('Note', rect(pos=(0, -36), size=(540, 28)), 'Fly back into the marker to try again', 19,
-                             MUTED))
+            # Why it failed, in the player's words.
+            kids.append(text('FailReason', rect(pos=(0, 12), size=(560, 44)), 'Mission failed', 32, WHITE,
+                             field='FailReason'))
+            kids.append(text('Note', rect(pos=(0, -36), size=(540, 28)), "Don't give up, pilot! RETRY flies you back "
+                             'to its marker', 19, MUTED))
         kids += [
             k.button('Home', 'btn_grey', (0.5, 0.5), (-222, -136), (80, 80), None, 'home', on_click=click('Home'),
                      icon_size=36),
-            # It flies on as CONTINUE does; the caption says so.
+            # Back behind the same mission's marker, to fly it again; CONTINUE flies on from here.
             k.button('Restart_Mission', 'btn_blue', (0.5, 0.5), (-124, -136), (80, 80), None, 'retry',
-                     on_click=click('Restart_Mission'), icon_size=38, caption='FLY ON'),
+                     on_click=click('Restart_Mission'), icon_size=38, caption='RETRY'),
             k.button('Continue', 'btn_green', (0.5, 0.5), (96, -136), (300, 86), 'CONTINUE', 'play', 32,
                      on_click=click('Continue'), icon_size=34),
         ]
