@@ -77,6 +77,7 @@ void Autopilot::apply(const Stick& s) {
         hands_.key(holds[i].second, on[i] && !reached);
     }
     hands_.key("W", s.forward);
+    hands_.key("S", s.back);
     hands_.key("Q", s.turn_left);
     hands_.key("E", s.turn_right);
 }
@@ -132,7 +133,8 @@ bool Autopilot::step() {
             else if (eyes_.showing("Missions_Panel")) {
                 const std::string button = "Missions_Panel/GoToMission" + std::to_string(n - 1);
                 // The screen pilot learns the kind from the briefing.
-                kind_ = screen_ ? Kind::None : hub::mission_facts(n - 1).kind;
+                if (!screen_) kind_ = hub::mission_facts(n - 1).kind;
+                else if (tries_ == 0) kind_ = Kind::None;
                 if (act(button)) {
                     stage_ = Stage::ToMarker;
                     if (tries_ == 0) {

@@ -30,6 +30,7 @@ struct Stick {
     bool up = false, down = false;           // the UP and DOWN hold buttons
     bool left = false, right = false;        // the LEFT and RIGHT hold buttons (sideways)
     bool forward = false;                    // W: stick forward
+    bool back = false;                       // S: stick back
     bool turn_left = false, turn_right = false;  // Q and E: yaw
 };
 

@@ -4,10 +4,6 @@
 #include <cmath>
 
 #include "autopilot/hands.h"
-#include "autopilot/eyes.h"
-#include "engine/core/game_object.h"
-#include <cstdio>
-#include <cstdlib>
 
 namespace sky::autopilot {
 namespace {
@@ -47,9 +43,11 @@ Kind ScreenPilot::kind_of_briefing(const std::string& text) {
 
 void ScreenPilot::forget() {
     seen_.clear();
+    late_ = 0;
     track_.clear();
     turns_.clear();
     memory_.reset();
+    placed_.reset();
     last_altitude_ = -1;
     height_ = 0;
 }
@@ -59,6 +57,7 @@ void ScreenPilot::observe(Flight& flight, double now) {
     s.look = view_.look(now);
     if (!s.look.flying || !s.look.map_seen) {
         seen_.clear();
+    late_ = 0;
         track_.clear();
         turns_.clear();
         return;
@@ -75,6 +74,12 @@ void ScreenPilot::observe(Flight& flight, double now) {
         last_altitude_ = s.look.altitude;
     }
     s.pose.position = Vec3(s.look.map_position.x, height_, s.look.map_position.y);
+    // Put down somewhere else (the missions list, a new try): the start marker stands straight
+    // ahead of where it was put.
+    if (!placed_ || (!track_.empty() && flat_distance(track_.back().second, s.pose.position) > 20)) {
+        placed_ = s.pose.position;
+        placed_yaw_ = s.look.heading;
+    }
     s.pose.yaw = s.look.heading;
     const float rad = glm::radians(s.look.heading);
     s.pose.forward = Vec3(std::sin(rad), 0, std::cos(rad));
@@ -99,17 +104,11 @@ void ScreenPilot::observe(Flight& flight, double now) {
     }
     s.pose.yaw_rate = rate;
     if (s.look.objective) s.objective = s.pose.position + *s.look.objective;
-    if (std::getenv("SP_DEBUG") && static_cast<long long>(now * 60) % 30 == 0) {  // DEBUG
-        if (GameObject* h = eyes_.helicopter()) {
-            const Vec3 p = h->transform().position(), f = h->transform().forward();
-            std::fprintf(stderr, "DBG t %.1f true %.1f %.1f %.1f yaw %.1f | seen %.1f %.1f %.1f yaw %.1f alt %.1f mk %d edge %d d %.0f obj %s\n", now, p.x, p.y, p.z,
-                         glm::degrees(std::atan2(f.x, f.z)), s.pose.position.x, s.pose.position.y, s.pose.position.z, s.pose.yaw,
-                         s.look.altitude, s.look.marker, s.look.edge, s.look.distance,
-                         s.objective ? (std::to_string(s.objective->x) + "," + std::to_string(s.objective->y) + "," + std::to_string(s.objective->z)).c_str() : "-");
-        }
-    }
     seen_.push_back(s);
-    while (seen_.size() > 1 && seen_[1].look.t <= now - reaction) seen_.pop_front();
+    while (seen_.size() > 1 && seen_[1].look.t <= now - reaction - 0.3) seen_.pop_front();
+    late_ = 0;
+    for (std::size_t i = 0; i < seen_.size(); ++i)
+        if (seen_[i].look.t <= now - reaction + 1e-9) late_ = i;
 
     // Acts on what it saw a reaction ago, carried forward the way it was moving.
     const Seen& l = late();
@@ -155,19 +154,42 @@ Stick ScreenPilot::slip(Stick s, double now) {
 Stick ScreenPilot::to_marker(Flight& flight) {
     doing_ = "to the start marker";
     if (seen_.empty()) return {};
-    // The marker stands straight ahead, a few lengths off: forward, low and slow.
-    Leg leg;
-    leg.to = pose_.position + pose_.forward * 30.0f;
-    leg.to.y = ground_below() + 2.5f;
-    leg.speed = 4;
-    leg.stop = false;
-    leg.heading = pose_.yaw;
-    return go(flight, leg);
+    // The marker stands straight ahead of where the helicopter was put, a few lengths off.
+    const float r = glm::radians(placed_yaw_);
+    const Vec3 marker = *placed_ + Vec3(std::sin(r), 0, std::cos(r)) * 25.0f;
+    return hover(flight, Vec3(marker.x, ground_below() + 2.0f, marker.z), placed_yaw_);
 }
 
 Stick ScreenPilot::go(Flight& flight, Leg leg) {
     leg.clearance = 0;
     return flight.fly(leg, eyes_);
+}
+
+Stick ScreenPilot::hover(Flight& flight, Vec3 at, float heading, float max_sink) {
+    Stick s;
+    // Gentler on the height than in passing: the collective answers slowly.
+    const float want_up = std::clamp(0.6f * (at.y - pose_.position.y), -max_sink, 4.0f);
+    const float eu = want_up - pose_.velocity.y;
+    s.up = hover_held_.up ? eu > 0.1f : eu > 0.5f;
+    s.down = !s.up && (hover_held_.down ? -eu > 0.15f : -eu > 0.6f);
+    flight.turn_to(heading, s);
+    Vec3 d = at - pose_.position;
+    d.y = 0;
+    const float dist = horizontal(d);
+    const float speed = std::min(5.0f, 0.3f * dist);
+    const Vec3 want = dist > 1e-3f ? d * (speed / dist) : Vec3(0, 0, 0);
+    Vec3 e = want - pose_.velocity;
+    e.y = 0;
+    const Vec3 fwd = pose_.forward;
+    const Vec3 right(fwd.z, 0, -fwd.x);
+    const float ef = glm::dot(e, fwd), er = glm::dot(e, right);
+    auto push = [](bool was, float v) { return was ? v > 0.15f : v > 0.6f; };
+    s.forward = push(hover_held_.forward, ef);
+    s.back = !s.forward && push(hover_held_.back, -ef);
+    s.right = push(hover_held_.right, er);
+    s.left = !s.right && push(hover_held_.left, -er);
+    hover_held_ = s;
+    return s;
 }
 
 void ScreenPilot::begin(Kind kind, double now) {
@@ -243,23 +265,23 @@ Stick ScreenPilot::land(Flight& flight, Vec3 marked) {
     }
     Leg leg;
     leg.to = Vec3(pad.x, pad.y + 7, pad.z);
-    if (off > 15) settled_heading_.reset();
-    else if (!settled_heading_) settled_heading_ = pose_.yaw;
-    leg.heading = settled_heading_;
-    const bool over = off < 1.5f && horizontal(pose_.velocity) < 1.2f && std::abs(pose_.position.y - leg.to.y) < 4;
-    if (over || (off < 3 && pose_.position.y < pad.y + 4)) landing_ = true;
-    if (off > 4) landing_ = false;
-    if (landing_) {
-        doing_ = "landing on the pad";
-        leg.to.y = pose_.position.y - l.altitude - 0.5f;
-        leg.max_sink = l.altitude > 3 ? 2.0f : 1.0f;
-        leg.speed = 3;
-        return go(flight, leg);
+    if (off > 15) {
+        settled_heading_.reset();
+        landing_ = false;
+        doing_ = "to the pad";
+        if (off > 60) leg.to.y = std::max(leg.to.y, pad.y + 20);
+        return cruise_to(flight, leg.to, off > 60 ? 14.0f : 8.0f, true);
     }
-    doing_ = "to the pad";
-    if (off > 60) leg.to.y = std::max(leg.to.y, pad.y + 20);
-    if (off <= 15) return go(flight, leg);
-    return cruise_to(flight, leg.to, off > 60 ? 14.0f : 8.0f, true);
+    if (!settled_heading_) settled_heading_ = pose_.yaw;
+    if (off < 2 && horizontal(pose_.velocity) < 1.2f && std::abs(pose_.position.y - leg.to.y) < 4) landing_ = true;
+    if (off > 4) landing_ = false;
+    if (!landing_) {
+        doing_ = "over the pad";
+        return hover(flight, leg.to, *settled_heading_);
+    }
+    doing_ = "landing on the pad";
+    const Vec3 down(pad.x, pose_.position.y - l.altitude - 0.5f, pad.z);
+    return hover(flight, down, *settled_heading_, l.altitude > 3 ? 2.0f : 1.0f);
 }
 
 Stick ScreenPilot::fly(Flight& flight, Hands& hands, double now) {
@@ -379,13 +401,14 @@ Stick ScreenPilot::combat(Flight& flight, Hands& hands, double now) {
 // Over the marked crate and down until the marker moves on to the drop zone (the hook has it);
 // over the drop zone, DROP; then onto the pad.
 Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
-    enum { to_crate, lowering, carrying, dropped };
+    enum { to_crate, lowering, carrying, dropped, to_pad };
     auto target = objective();
     if (!target) return search(flight);
     const ScreenLook& l = late().look;
     if (phase_ == to_crate || phase_ == lowering) {
         if (!worked_) worked_ = *target;
-        if (flat_distance(*target, *worked_) > 12) {
+        // The marker moved on from the crate under the helicopter: the hook has it.
+        if (flat_distance(*target, *worked_) > 12 && flat_distance(pose_.position, *worked_) < 4) {
             phase_ = carrying;
             phase_at_ = now;
             worked_ = *target;
@@ -397,23 +420,30 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             doing_ = "to the crate";
             worked_ = *target;
             const Vec3 c = *target - Vec3(0, marker_lift, 0);
-            leg.to = Vec3(c.x, c.y + 10, c.z);
+            // High enough that the hook under the helicopter clears the crate on the way.
+            leg.to = Vec3(c.x, c.y + 13, c.z);
             leg.speed = 8;
-            if (flat_distance(pose_.position, c) < 0.8f && horizontal(pose_.velocity) < 0.5f &&
-                std::abs(pose_.position.y - leg.to.y) < 1.2f) {
+            const float off = flat_distance(pose_.position, c);
+            if (off < 1.5f && horizontal(pose_.velocity) < 1.0f && std::abs(pose_.position.y - leg.to.y) < 2.0f) {
                 phase_ = lowering;
                 phase_at_ = now;
             }
-            return cruise_to(flight, leg.to, leg.speed, true);
+            if (off > 12) {
+                settled_heading_.reset();
+                return cruise_to(flight, leg.to, leg.speed, true);
+            }
+            if (!settled_heading_) settled_heading_ = pose_.yaw;
+            return hover(flight, leg.to, *settled_heading_);
         }
         case lowering: {
             doing_ = "lowering the hook";
             const Vec3 c = *worked_ - Vec3(0, marker_lift, 0);
-            leg.to = Vec3(c.x, pose_.position.y - 1, c.z);
-            leg.max_sink = 0.6f;
-            leg.speed = 2;
-            if (l.altitude < 2.5f || now - phase_at_ > 16) phase_ = to_crate;
-            return go(flight, leg);
+            if (l.altitude < 3.5f || now - phase_at_ > 20 || flat_distance(pose_.position, c) > 2.5f) {
+                // Not caught: up, over it again, and down once more.
+                phase_ = to_crate;
+                ++reach_try_;
+            }
+            return hover(flight, Vec3(c.x, pose_.position.y - 1, c.z), settled_heading_.value_or(pose_.yaw), 0.6f);
         }
         case carrying: {
             const Vec3 z = *target - Vec3(0, marker_lift, 0);
@@ -421,23 +451,30 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             doing_ = "carrying the crate";
             leg.to = Vec3(z.x, z.y + 12, z.z);
             leg.speed = 7;
-            const bool calm = off < 1.5f && horizontal(pose_.velocity) < 0.5f;
+            // The drop zone is wide: well inside it and not rushing is good enough.
+            const bool calm = off < 3.0f && horizontal(pose_.velocity) < 1.5f;
             if (calm && over_since_ < 0) over_since_ = now;
             if (!calm) over_since_ = -1;
             if (over_since_ >= 0 && now - over_since_ > 1.0 && l.drop_button && hands.click(drop_button)) {
                 phase_ = dropped;
                 phase_at_ = now;
             }
-            if (now - phase_at_ > 1.5 && l.drop_button && calm && over_since_ >= 0 && now - over_since_ > 1.0) {
+            if (off > 12) {
+                settled_heading_.reset();
+                return cruise_to(flight, leg.to, leg.speed, true);
             }
-            return cruise_to(flight, leg.to, leg.speed, true);
+            if (!settled_heading_) settled_heading_ = pose_.yaw;
+            return hover(flight, leg.to, *settled_heading_);
         }
-        default:
+        case dropped:
             if (now - phase_at_ < 3) {
                 doing_ = "crate dropped";
-                leg.to = pose_.position + Vec3(0, 1, 0);
-                return go(flight, leg);
+                return hover(flight, pose_.position + Vec3(0, 1, 0), pose_.yaw);
             }
+            settled_heading_.reset();
+            phase_ = to_pad;
+            return land(flight, *target);
+        default:
             return land(flight, *target);
     }
 }

@@ -50,7 +50,7 @@ private:
         Pose pose;                         // the helicopter then
         std::optional<Vec3> objective;     // the marked objective then, same frame as pose
     };
-    const Seen& late() const { return seen_.front(); }
+    const Seen& late() const { return seen_[late_]; }
     std::optional<Vec3> objective();       // where the objective is, as last seen
     Stick search(Flight& flight);
     Stick cruise_to(Flight& flight, Vec3 to, float speed, bool stop);
@@ -64,17 +64,23 @@ private:
     // A leg flown with the flight skills, never their look at the ground (the readout keeps it
     // clear instead).
     Stick go(Flight& flight, Leg leg);
+    // Close by: stops over the point facing `heading`, with the stick forward, back and to the
+    // sides.
+    Stick hover(Flight& flight, Vec3 at, float heading, float max_sink = 2);
 
     Eyes& eyes_;
     ScreenView view_;
     std::mt19937_64 random_;
-    std::deque<Seen> seen_;                // a reaction's worth of looks
+    std::deque<Seen> seen_;                // a reaction's worth of looks, and a little more
+    std::size_t late_ = 0;                 // the one a reaction old
     Pose pose_;                            // as acted on: seen late, carried forward
     float height_ = 0;                     // the helicopter's height, summed from the readout's changes
     float last_altitude_ = -1;
     std::deque<std::pair<double, Vec3>> track_;  // own positions, for the speed
     std::deque<std::pair<double, float>> turns_;  // when the minimap arrow turned, and to where
     std::optional<Vec3> memory_;           // the objective where it was last seen
+    std::optional<Vec3> placed_;           // where the helicopter was put down, facing its start marker
+    float placed_yaw_ = 0;
     Kind kind_ = Kind::None;
     std::string doing_;
     double began_ = 0;
@@ -93,6 +99,7 @@ private:
     double over_since_ = -1;
     bool landing_ = false;
     std::optional<float> settled_heading_;  // near a stop: the heading kept
+    Stick hover_held_;                     // last frame's hover stick, for hysteresis
     // Slips: for each tenth of a second, which controls the fingers get wrong.
     long long slip_slot_ = -1;
     unsigned slips_ = 0;
