@@ -16,8 +16,10 @@ std::string result_line(const MissionResult& r) {
     char line[160];
     std::snprintf(line, sizeof line, "mission %2d  %-11s  %-9s  game %6.1f s  wall %6.1f s", r.number, kind_name(r.kind),
                   r.outcome.c_str(), r.game_seconds, r.wall_seconds);
-    if (r.tries > 0) return line + std::string("  tries ") + std::to_string(r.tries);
-    return line;
+    if (r.tries == 0) return line;
+    std::string out = line + std::string("  tries ") + std::to_string(r.tries);
+    for (std::size_t i = 0; i < r.missed.size(); ++i) out += (i ? "; " : " (") + r.missed[i];
+    return r.missed.empty() ? out : out + ")";
 }
 
 Autopilot::Autopilot(Engine& engine, std::vector<int> missions, bool repeat)
@@ -31,7 +33,7 @@ void Autopilot::fly_by_screen(std::uint64_t seed, int tries) {
 }
 
 void Autopilot::advance() {
-    if (!again_) ++next_, tries_ = 0;
+    if (!again_) ++next_, tries_ = 0, restarts_ = 0;
     again_ = false;
     stage_ = Stage::Menu;
 }
@@ -87,6 +89,11 @@ void Autopilot::finish(bool success, const std::string& outcome) {
     again_ = !success && tries_ < max_tries_;
     hands_.let_go();
     pilot_.reset();
+    if (screen_ && !success) {
+        // The outcome screen's reason, as the player reads it.
+        const std::string why = eyes_.showing("M_failed_Panel/FailReason") ? eyes_.text("M_failed_Panel/FailReason") : "";
+        missed_.push_back(why.empty() ? outcome : outcome + ": " + why);
+    }
     if (again_) return;
     MissionResult r;
     r.number = current();
@@ -95,7 +102,12 @@ void Autopilot::finish(bool success, const std::string& outcome) {
     r.outcome = outcome;
     r.game_seconds = engine_.time().frame_time() - began_;
     r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_began_).count();
-    if (screen_) r.tries = tries_;
+    if (screen_) {
+        r.tries = tries_;
+        r.missed = std::move(missed_);
+        if (success || !r.missed.empty()) r.missed.resize(success ? r.missed.size() : r.missed.size() - 1);
+        missed_.clear();
+    }
     results_.push_back(r);
 }
 
@@ -160,8 +172,15 @@ bool Autopilot::step() {
             }
             if (screen_) {
                 // Placed facing its marker: straight on until the briefing comes up, or give
-                // this try up when it does not.
-                if (now - try_began_ > 40) {
+                // this try up when it does not. A helicopter that does not answer the controls
+                // at all is put back in the garage and taken out again, as a person would
+                // (not a try at the mission).
+                if (screen_->not_answering(now) && restarts_ < 2) {
+                    ++restarts_;
+                    hands_.let_go();
+                    again_ = true;
+                    stage_ = Stage::Abandon;
+                } else if (now - try_began_ > 40) {
                     finish(false, "no briefing");
                     stage_ = Stage::Abandon;
                 } else {
@@ -194,12 +213,16 @@ bool Autopilot::step() {
             if (won || lost) {
                 finish(won, won ? "success" : "failed");
                 stage_ = Stage::Outcome;
+                outcome_at_ = now;
                 break;
             }
             if (screen_ && eyes_.showing("GamePlay")) apply(screen_->slip(screen_->fly(flight_, hands_, now), now));
             else if (pilot_ && eyes_.showing("GamePlay")) apply(pilot_->step(eyes_, flight_, hands_, now));
             break;
         case Stage::Outcome:
+            // A person reads the outcome before pressing on (and the game finishes putting the
+            // mission away meanwhile).
+            if (screen_ && now - outcome_at_ < 1.5) break;
             if (eyes_.showing("RespawnAfterCrash/resapwn")) act("RespawnAfterCrash/resapwn");
             else if (won && act("M_complete_Panel/Continue")) advance();
             else if (lost && act("M_failed_Panel/Continue")) advance();

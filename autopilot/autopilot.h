@@ -30,6 +30,7 @@ struct MissionResult {
     double game_seconds = 0;
     double wall_seconds = 0;
     int tries = 0;  // 0: one go, the pilot that knows the city; else the tries the screen pilot took
+    std::vector<std::string> missed;  // how each try before the last ended ("failed: Crashed")
 };
 
 // "mission  7  cargo        success   game  98.4 s  wall   3.1 s"
@@ -80,9 +81,10 @@ private:
     Kind kind_ = Kind::None;
     std::unique_ptr<MissionPilot> pilot_;
     std::unique_ptr<ScreenPilot> screen_;
-    int max_tries_ = 1, tries_ = 0;
+    int max_tries_ = 1, tries_ = 0, restarts_ = 0;
     bool again_ = false;
-    double try_began_ = 0;
+    std::vector<std::string> missed_;
+    double try_began_ = 0, outcome_at_ = 0;
     std::vector<MissionResult> results_;
     long long frame_ = 0, acted_at_ = -100;
     double began_ = 0;

@@ -79,6 +79,7 @@ void ScreenPilot::observe(Flight& flight, double now) {
     if (!placed_ || (!track_.empty() && flat_distance(track_.back().second, s.pose.position) > 20)) {
         placed_ = s.pose.position;
         placed_yaw_ = s.look.heading;
+        placed_at_ = now;
     }
     s.pose.yaw = s.look.heading;
     const float rad = glm::radians(s.look.heading);
@@ -149,6 +150,11 @@ Stick ScreenPilot::slip(Stick s, double now) {
     if (s.turn_left && s.turn_right) s.turn_right = false;
     if (s.left && s.right) s.right = false;
     return s;
+}
+
+bool ScreenPilot::not_answering(double now) const {
+    if (!placed_ || seen_.empty() || now - placed_at_ < 8) return false;
+    return flat_distance(seen_.back().pose.position, *placed_) < 1 && seen_.back().look.altitude < 0.5f;
 }
 
 Stick ScreenPilot::to_marker(Flight& flight) {
@@ -452,10 +458,11 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             leg.to = Vec3(z.x, z.y + 12, z.z);
             leg.speed = 7;
             // The drop zone is wide: well inside it and not rushing is good enough.
-            const bool calm = off < 3.0f && horizontal(pose_.velocity) < 1.5f;
+            // The crate swings under the helicopter, and the helicopter with it.
+            const bool calm = off < 4.0f && horizontal(pose_.velocity) < 3.5f;
             if (calm && over_since_ < 0) over_since_ = now;
             if (!calm) over_since_ = -1;
-            if (over_since_ >= 0 && now - over_since_ > 1.0 && l.drop_button && hands.click(drop_button)) {
+            if (over_since_ >= 0 && now - over_since_ > 0.5 && l.drop_button && hands.click(drop_button)) {
                 phase_ = dropped;
                 phase_at_ = now;
             }

@@ -33,6 +33,8 @@ public:
     void forget();
     // Onto the start marker straight ahead, slowly.
     Stick to_marker(Flight& flight);
+    // On the way to the start marker, the helicopter has not moved at all for a while.
+    bool not_answering(double now) const;
     // The mission, once Go was pressed; kind as the briefing told it.
     void begin(Kind kind, double now);
     Stick fly(Flight& flight, Hands& hands, double now);
@@ -81,6 +83,7 @@ private:
     std::optional<Vec3> memory_;           // the objective where it was last seen
     std::optional<Vec3> placed_;           // where the helicopter was put down, facing its start marker
     float placed_yaw_ = 0;
+    double placed_at_ = -1;                // when
     Kind kind_ = Kind::None;
     std::string doing_;
     double began_ = 0;
