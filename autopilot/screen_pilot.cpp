@@ -430,7 +430,7 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             leg.to = Vec3(c.x, c.y + 13, c.z);
             leg.speed = 8;
             const float off = flat_distance(pose_.position, c);
-            if (off < 1.5f && horizontal(pose_.velocity) < 1.0f && std::abs(pose_.position.y - leg.to.y) < 2.0f) {
+            if (off < 2.0f && horizontal(pose_.velocity) < 1.2f && std::abs(pose_.position.y - leg.to.y) < 2.5f) {
                 phase_ = lowering;
                 phase_at_ = now;
             }
@@ -444,22 +444,23 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
         case lowering: {
             doing_ = "lowering the hook";
             const Vec3 c = *worked_ - Vec3(0, marker_lift, 0);
-            if (l.altitude < 3.5f || now - phase_at_ > 20 || flat_distance(pose_.position, c) > 2.5f) {
+            if (pose_.position.y - c.y < 2.5f || now - phase_at_ > 25 || flat_distance(pose_.position, c) > 4.0f) {
                 // Not caught: up, over it again, and down once more.
                 phase_ = to_crate;
                 ++reach_try_;
             }
-            return hover(flight, Vec3(c.x, pose_.position.y - 1, c.z), settled_heading_.value_or(pose_.yaw), 0.6f);
+            return hover(flight, Vec3(c.x, pose_.position.y - 1, c.z), settled_heading_.value_or(pose_.yaw), 0.9f);
         }
         case carrying: {
             const Vec3 z = *target - Vec3(0, marker_lift, 0);
             const float off = flat_distance(pose_.position, z);
             doing_ = "carrying the crate";
-            leg.to = Vec3(z.x, z.y + 12, z.z);
+            // Over the zone, low: a crate let go from high bounces and rolls off it.
+            leg.to = Vec3(z.x, z.y + (off < 12 ? 9.5f : 12.0f), z.z);
             leg.speed = 7;
             // The drop zone is wide: well inside it and not rushing is good enough.
             // The crate swings under the helicopter, and the helicopter with it.
-            const bool calm = off < 4.0f && horizontal(pose_.velocity) < 3.5f;
+            const bool calm = off < 3.0f && horizontal(pose_.velocity) < 2.5f;
             if (calm && over_since_ < 0) over_since_ = now;
             if (!calm) over_since_ = -1;
             if (over_since_ >= 0 && now - over_since_ > 0.5 && l.drop_button && hands.click(drop_button)) {
@@ -480,9 +481,22 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             }
             settled_heading_.reset();
             phase_ = to_pad;
+            phase_at_ = -1;
             return land(flight, *target);
-        default:
+        default: {
+            // Down on what the marker showed and nothing happens: that was a crate, not the
+            // pad (the dropped one missed the zone). Up and after it again.
+            const bool down = l.altitude < 0.5f;
+            if (!down) phase_at_ = -1;
+            else if (phase_at_ < 0) phase_at_ = now;
+            if (down && now - phase_at_ > 6) {
+                phase_ = to_crate;
+                phase_at_ = now;
+                worked_.reset();
+                settled_heading_.reset();
+            }
             return land(flight, *target);
+        }
     }
 }
 
