@@ -1,6 +1,7 @@
 // The first mission flown as a player flies it, in the game scene, with the keyboard: from the
 // menu into free flight, into the first start marker, the briefing and Go, through the
-// checkpoint rings to the landing pad, and the success screen with its reward stored.
+// checkpoint rings to the landing pad, and the success screen with its reward stored, its time
+// and try; then the missions list ticks the mission with its best time.
 #include <string>
 #include <vector>
 
@@ -120,6 +121,37 @@ TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
     EXPECT_EQ(sound_count(end, "Mcom"), 1) << "the pad is reached once";
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
     for (const auto& line : end["log"]) EXPECT_EQ(line.get<std::string>().find("error"), std::string::npos) << line;
+}
+
+// The same flight, then the missions list: the win showed its time and try, and the first
+// mission is ticked with its best time from the stored progress, the others are not.
+TEST_F(FirstMission, TheWinShowsItsTimeAndTryAndTheMissionsListTicksIt) {
+    ProgramResult r = GameRun::run(to_briefing + flight +
+                                   "50.0 state won.json\n50.5 click M_complete_Panel/Continue\n"
+                                   "52.0 click MissionsBtn/OpenMissionsPanel\n52.5 state list.json\n53 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json won = report("won.json");
+    ASSERT_NE(showing(won, "/M_complete_Panel"), nullptr) << "the first mission was won";
+    const int best = won["store"]["MissionBest_1"];
+    EXPECT_GT(best, 20);
+    EXPECT_LT(best, 80);
+    EXPECT_EQ(won["store"]["MissionDone_1"], 1);
+    const std::string time = (*showing(won, "/M_complete_Panel/MissionTime"))["text"];
+    EXPECT_EQ(time, "Time " + std::to_string(best / 60) + ":" + (best % 60 < 10 ? "0" : "") +
+                        std::to_string(best % 60) + "   New best!");
+    EXPECT_EQ((*showing(won, "/M_complete_Panel/MissionTries"))["text"], "First try!");
+    for (int n = 0; n < 3; ++n) EXPECT_NE(showing(won, "/M_complete_Panel/Star" + std::to_string(n)), nullptr);
+
+    json list = report("list.json");
+    ASSERT_NE(showing(list, "/Missions_Panel"), nullptr);
+    EXPECT_NE(showing(list, "/GoToMission0/Done"), nullptr) << "ticked";
+    const json* label = showing(list, "/GoToMission0/Best");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ((*label)["text"], "best " + time.substr(5, time.find(' ', 5) - 5));
+    for (int i = 1; i < 15; ++i) {
+        EXPECT_EQ(showing(list, "/GoToMission" + std::to_string(i) + "/Done"), nullptr) << i;
+        EXPECT_EQ(showing(list, "/GoToMission" + std::to_string(i) + "/Best"), nullptr) << i;
+    }
 }
 
 }  // namespace

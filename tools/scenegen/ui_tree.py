@@ -195,7 +195,7 @@ class CanvasBuilder:
             # Title and value meet in the middle: "CheckPoint:", "Distance:" and "Fires:" all end
             # left of the value ("2/4", "153/200", "7/10").
             text('Title', rect(pos=(-70, 0), size=(200, 60)), 'CheckPoint:', 26, MUTED, 'MiddleRight'),
-            text('Value', rect(pos=(118, 0), size=(164, 60)), '0', 38, WHITE, 'MiddleLeft', False),
+            text('Value', rect(pos=(116, 0), size=(150, 60)), '0', 34, WHITE, 'MiddleLeft', False),
             # Follow missions: shown once the AI helicopter is nearly out of reach, beside the plate.
             text('Warning', rect(pos=(300, 0), size=(200, 60)), 'TOO FAR\nCLOSE IN', 20, '#ff5a45', active=False),
         ])
