@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/engine.h"
+#include "engine/physics/physics_world.h"
+#include "hub/mission_table.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -26,6 +30,8 @@ void ObjectiveMarker::declare(TypeBuilder<ObjectiveMarker>& t) {
     SKY_FIELD(t, AimMark);
     SKY_FIELD(t, LockBracket);
     SKY_FIELD(t, BracketCorners);
+    SKY_FIELD(t, HookMarker);
+    SKY_FIELD(t, HookHeight);
     SKY_FIELD(t, BracketOpen);
     SKY_FIELD(t, BracketCloseTime);
     SKY_FIELD(t, EdgeMargin);
@@ -73,6 +79,7 @@ void ObjectiveMarker::late_update() {
     const float canvas_width = own ? own->rect().size().x : 0;
     if (!ch || !ch->Player || !camera || window.x <= 0 || canvas_width <= 0) {
         show(Marker, false), show(EdgeArrow, false), show(AimMark, false), show(LockBracket, false);
+        show(HookMarker, false);
         return;
     }
     const float scale = window.x / canvas_width;  // pixels per canvas unit
@@ -103,6 +110,28 @@ void ObjectiveMarker::late_update() {
     }
 
     place_aim(*ch, *camera, window, scale);
+    place_hook(*ch, *camera, window, scale);
+}
+
+void ObjectiveMarker::place_hook(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale) {
+    // The rope copy's hook, while the rope is out in a cargo mission.
+    constexpr std::size_t hook_index = 4;
+    const bool cargo = canvas_handler::mission_continue && hub::mission_facts(ch.mission_no).kind == hub::MissionKind::Cargo;
+    const GameObject* hook = cargo && showing(ch.Rope) && ch.Rope->child_count() > hook_index ? ch.Rope->child(hook_index)
+                                                                                               : nullptr;
+    std::optional<RaycastHit> ground;
+    // The hook, its cargo and the helicopter are on "Ignore Raycast": the ray finds what lies below them.
+    if (hook) ground = physics_world(engine()).raycast(hook->transform().position(), Vec3(0, -1, 0), 200.0f,
+                                                       Layers::default_raycast_mask, false);
+    const Vec3 screen = ground ? camera.world_to_screen_point(ground->point, window) : Vec3(0, 0, -1);
+    const bool on = ground && screen.z > 0;
+    show(HookMarker, on);
+    if (!on) return;
+    place(*HookMarker, Vec2(screen.x / scale, (window.y - screen.y) / scale));
+    if (HookHeight) {
+        const long tenths = std::lround(ground->distance * 10);
+        HookHeight->set_text("HOOK " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " m");
+    }
 }
 
 void ObjectiveMarker::place_aim(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale) {

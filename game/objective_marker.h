@@ -28,6 +28,8 @@ public:
     Ref<GameObject> AimMark;               // shown while the fire button is, unless locked
     Ref<GameObject> LockBracket;           // replaces the aim mark while the missile sight is locked
     std::vector<Ref<GameObject>> BracketCorners;  // its corners: top left, top right, bottom left, bottom right
+    Ref<GameObject> HookMarker;            // cargo missions: the hook's point on the ground below it
+    Ref<Text> HookHeight;                  // the hook's height over that point
     float BracketOpen = 24;                // canvas units from the centre to a corner when fully closed
     float BracketCloseTime = 0.25f;        // seconds the corners take to close in
     float EdgeMargin = 64;                 // canvas units kept between the arrow and the edge
@@ -40,6 +42,7 @@ public:
 private:
     void place(GameObject& element, Vec2 canvas_point);
     void place_aim(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale);
+    void place_hook(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale);
 };
 
 // Where an edge arrow stands for an objective at `screen` (window pixels, origin top left; z < 0

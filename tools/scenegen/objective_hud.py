@@ -47,9 +47,19 @@ def objective_marker():
             text('Shadow', rect(pos=(1.5, -1.5), size=(110, 26)), 'LOCKED', 18, SHADOW, wrap=False),
             text('LockText', rect(size=(110, 26)), 'LOCKED', 18, '#ff6a5a', wrap=False)]),
     ], active=False)
+    # Cargo missions: where the hook would touch the ground, with its height over it.
+    hook = node('HookMarker', _at_corner((40, 40)), [], [
+        image('Shadow', rect(pos=(1.5, -1.5), size=(34, 34)), icon('ring'), SHADOW),
+        image('Ring', rect(size=(34, 34)), icon('ring'), '#63e2ff'),
+        image('Dot', rect(size=(8, 8)), icon('dot'), '#63e2ff'),
+        node('HookHeightBack', rect(pos=(84, 0), size=(124, 24)), [], [
+            text('Shadow', rect(pos=(1.5, -1.5), size=(124, 24)), '', 17, SHADOW, 'MiddleLeft', wrap=False),
+            text('HookHeight', rect(size=(124, 24)), '', 17, WHITE, 'MiddleLeft', wrap=False)]),
+    ], active=False)
     return node('ObjectiveMarker', stretch(), [comp(
         'ObjectiveMarker', Marker='./Marker', MarkerDistance='./Marker/MarkerDistanceBack/MarkerDistance',
         EdgeArrow='./EdgeArrow', Arrows=['./EdgeArrow/' + name for name, _, _ in heads],
         EdgeDistance='./EdgeArrow/EdgeDistanceBack/EdgeDistance', AimMark='./AimMark', LockBracket='./LockBracket',
-        BracketCorners=['./LockBracket/' + name for name, _, _ in corners], EdgeMargin=130.0,
-        AimDistance=120.0, TargetLift=2.0)], [marker, edge, aim, bracket])
+        BracketCorners=['./LockBracket/' + name for name, _, _ in corners], HookMarker='./HookMarker',
+        HookHeight='./HookMarker/HookHeightBack/HookHeight', EdgeMargin=130.0,
+        AimDistance=120.0, TargetLift=2.0)], [hook, marker, edge, aim, bracket])
