@@ -105,6 +105,7 @@ void ScreenPilot::observe(Flight& flight, double now) {
     }
     s.pose.yaw_rate = rate;
     if (s.look.objective) s.objective = s.pose.position + *s.look.objective;
+    if (s.look.hook_ground) s.hook = s.pose.position + *s.look.hook_ground;
     seen_.push_back(s);
     while (seen_.size() > 1 && seen_[1].look.t <= now - reaction - 0.3) seen_.pop_front();
     late_ = 0;
@@ -150,6 +151,16 @@ Stick ScreenPilot::slip(Stick s, double now) {
     if (s.turn_left && s.turn_right) s.turn_right = false;
     if (s.left && s.right) s.right = false;
     return s;
+}
+
+Vec3 ScreenPilot::hook_over(Vec3 spot) const {
+    const Seen& l = late();
+    if (!l.hook) return spot;
+    Vec3 trail = *l.hook - l.pose.position;
+    trail.y = 0;
+    const float length = horizontal(trail);
+    if (length > 4) trail *= 4 / length;
+    return spot - trail;
 }
 
 bool ScreenPilot::not_answering(double now) const {
@@ -214,6 +225,7 @@ void ScreenPilot::begin(Kind kind, double now) {
     memory_.reset();
     landing_ = false;
     settled_heading_.reset();
+    pickup_.reset();
 }
 
 // Nothing marked in view nor remembered: turn toward the edge arrow, holding the height.
@@ -415,9 +427,11 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
         if (!worked_) worked_ = *target;
         // The marker moved on from the crate under the helicopter: the hook has it.
         if (flat_distance(*target, *worked_) > 12 && flat_distance(pose_.position, *worked_) < 4) {
+            pickup_ = worked_;
             phase_ = carrying;
             phase_at_ = now;
             worked_ = *target;
+            over_since_ = -1;
         }
     }
     Leg leg;
@@ -429,7 +443,9 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             // High enough that the hook under the helicopter clears the crate on the way.
             leg.to = Vec3(c.x, c.y + 13, c.z);
             leg.speed = 8;
-            const float off = flat_distance(pose_.position, c);
+            const Vec3 over = hook_over(c);
+            leg.to.x = over.x, leg.to.z = over.z;
+            const float off = flat_distance(pose_.position, over);
             if (off < 2.0f && horizontal(pose_.velocity) < 1.2f && std::abs(pose_.position.y - leg.to.y) < 2.5f) {
                 phase_ = lowering;
                 phase_at_ = now;
@@ -444,19 +460,29 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
         case lowering: {
             doing_ = "lowering the hook";
             const Vec3 c = *worked_ - Vec3(0, marker_lift, 0);
-            if (pose_.position.y - c.y < 2.5f || now - phase_at_ > 25 || flat_distance(pose_.position, c) > 4.0f) {
+            // With the hook's height on the HUD: down until it sits on the crate; without, by the
+            // height over the crate.
+            const bool hook_down = l.hook_height >= 0 ? l.hook_height < 0.25f : pose_.position.y - c.y < 2.5f;
+            if (!hook_down) over_since_ = -1;
+            else if (over_since_ < 0) over_since_ = now;
+            const bool sat = hook_down && (l.hook_height < 0 || now - over_since_ > 5);
+            if (sat || now - phase_at_ > 25 || flat_distance(pose_.position, hook_over(c)) > 4.0f) {
+                over_since_ = -1;
                 // Not caught: up, over it again, and down once more.
                 phase_ = to_crate;
                 ++reach_try_;
             }
-            return hover(flight, Vec3(c.x, pose_.position.y - 1, c.z), settled_heading_.value_or(pose_.yaw), 0.9f);
+            const Vec3 over = hook_over(c);
+            return hover(flight, Vec3(over.x, pose_.position.y - 1, over.z), settled_heading_.value_or(pose_.yaw), 0.9f);
         }
         case carrying: {
             const Vec3 z = *target - Vec3(0, marker_lift, 0);
             const float off = flat_distance(pose_.position, z);
             doing_ = "carrying the crate";
-            // Over the zone, low: a crate let go from high bounces and rolls off it.
+            // Over the zone, low: a crate let go from high bounces and rolls off it. The hook's
+            // height says how low, when the HUD shows it.
             leg.to = Vec3(z.x, z.y + (off < 12 ? 9.5f : 12.0f), z.z);
+            if (off < 12 && l.hook_height > 0) leg.to.y = pose_.position.y - (l.hook_height - 2.5f);
             leg.speed = 7;
             // The drop zone is wide: well inside it and not rushing is good enough.
             // The crate swings under the helicopter, and the helicopter with it.
@@ -466,6 +492,7 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             if (over_since_ >= 0 && now - over_since_ > 0.5 && l.drop_button && hands.click(drop_button)) {
                 phase_ = dropped;
                 phase_at_ = now;
+                worked_ = z;  // the drop zone, from here on
             }
             if (off > 12) {
                 settled_heading_.reset();
@@ -474,15 +501,24 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             if (!settled_heading_) settled_heading_ = pose_.yaw;
             return hover(flight, leg.to, *settled_heading_);
         }
-        case dropped:
-            if (now - phase_at_ < 3) {
+        case dropped: {
+            // Until the crate comes to rest on the zone the marker stays on the crate; once it
+            // does, the marker moves on to the pad. Still on the crate a while later: it missed
+            // the zone, and is picked up again.
+            // Another crate is not the pad: the pad is away from where the crates lay.
+            const bool moved_on = now - phase_at_ > 4 && flat_distance(*target, *worked_) > 12 &&
+                                  (!pickup_ || flat_distance(*target, *pickup_) > 15);
+            if (!moved_on && now - phase_at_ < 14) {
                 doing_ = "crate dropped";
-                return hover(flight, pose_.position + Vec3(0, 1, 0), pose_.yaw);
+                return hover(flight, Vec3(pose_.position.x, pose_.position.y + 0.5f, pose_.position.z), pose_.yaw);
             }
             settled_heading_.reset();
-            phase_ = to_pad;
-            phase_at_ = -1;
+            phase_at_ = moved_on ? -1 : now;
+            phase_ = moved_on ? to_pad : to_crate;
+            worked_.reset();
+            if (!moved_on) return hover(flight, pose_.position, pose_.yaw);
             return land(flight, *target);
+        }
         default: {
             // Down on what the marker showed and nothing happens: that was a crate, not the
             // pad (the dropped one missed the zone). Up and after it again.

@@ -51,6 +51,7 @@ private:
         ScreenLook look;
         Pose pose;                         // the helicopter then
         std::optional<Vec3> objective;     // the marked objective then, same frame as pose
+        std::optional<Vec3> hook;          // the hook's spot on the ground then
     };
     const Seen& late() const { return seen_[late_]; }
     std::optional<Vec3> objective();       // where the objective is, as last seen
@@ -63,6 +64,8 @@ private:
     Stick cargo(Flight& flight, Hands& hands, double now);
     Stick fire(Flight& flight, Hands& hands, double now);
     float ground_below() const { return pose_.position.y - late().look.altitude; }
+    // Where the helicopter should be for its hook to hang over `spot` (the hook trails and swings).
+    Vec3 hook_over(Vec3 spot) const;
     // A leg flown with the flight skills, never their look at the ground (the readout keeps it
     // clear instead).
     Stick go(Flight& flight, Leg leg);
@@ -97,6 +100,7 @@ private:
     double still_since_ = -1;
     double last_shot_ = -10;
     std::optional<Vec3> worked_;           // the crate or fire worked on
+    std::optional<Vec3> pickup_;           // where the crate was caught
     float reach_ = 8;                      // the fire: how far behind it the spray lands
     int reach_try_ = 0;
     double over_since_ = -1;

@@ -44,9 +44,12 @@ struct ScreenLook {
     bool fire_button = false, water_button = false, drop_button = false;
     // The counter plate: "CheckPoint:" "2/4", "Fires:" "7/10", "Distance:" "153/200".
     std::string counter_title, counter_value;
-    // The hook's spot on the ground, while the rope is out.
+    // The hook's spot on the ground, while the rope is out, and its height over it ("HOOK 3.2 m").
     bool hook_marker = false;
     Vec2 hook_px{0, 0};
+    float hook_height = -1;
+    // Where that spot lies from the helicopter, on the ground `altitude` below it (east, up, north).
+    std::optional<Vec3> hook_ground;
     Vec2 window{0, 0};
 };
 
