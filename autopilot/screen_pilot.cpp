@@ -105,7 +105,6 @@ void ScreenPilot::observe(Flight& flight, double now) {
     }
     s.pose.yaw_rate = rate;
     if (s.look.objective) s.objective = s.pose.position + *s.look.objective;
-    if (s.look.hook_ground) s.hook = s.pose.position + *s.look.hook_ground;
     seen_.push_back(s);
     while (seen_.size() > 1 && seen_[1].look.t <= now - reaction - 0.3) seen_.pop_front();
     late_ = 0;
@@ -151,16 +150,6 @@ Stick ScreenPilot::slip(Stick s, double now) {
     if (s.turn_left && s.turn_right) s.turn_right = false;
     if (s.left && s.right) s.right = false;
     return s;
-}
-
-Vec3 ScreenPilot::hook_over(Vec3 spot) const {
-    const Seen& l = late();
-    if (!l.hook) return spot;
-    Vec3 trail = *l.hook - l.pose.position;
-    trail.y = 0;
-    const float length = horizontal(trail);
-    if (length > 4) trail *= 4 / length;
-    return spot - trail;
 }
 
 bool ScreenPilot::not_answering(double now) const {
@@ -443,9 +432,7 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             // High enough that the hook under the helicopter clears the crate on the way.
             leg.to = Vec3(c.x, c.y + 13, c.z);
             leg.speed = 8;
-            const Vec3 over = hook_over(c);
-            leg.to.x = over.x, leg.to.z = over.z;
-            const float off = flat_distance(pose_.position, over);
+            const float off = flat_distance(pose_.position, c);
             if (off < 2.0f && horizontal(pose_.velocity) < 1.2f && std::abs(pose_.position.y - leg.to.y) < 2.5f) {
                 phase_ = lowering;
                 phase_at_ = now;
@@ -466,14 +453,13 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             if (!hook_down) over_since_ = -1;
             else if (over_since_ < 0) over_since_ = now;
             const bool sat = hook_down && (l.hook_height < 0 || now - over_since_ > 5);
-            if (sat || now - phase_at_ > 25 || flat_distance(pose_.position, hook_over(c)) > 4.0f) {
+            if (sat || now - phase_at_ > 25 || flat_distance(pose_.position, c) > 4.0f) {
                 over_since_ = -1;
                 // Not caught: up, over it again, and down once more.
                 phase_ = to_crate;
                 ++reach_try_;
             }
-            const Vec3 over = hook_over(c);
-            return hover(flight, Vec3(over.x, pose_.position.y - 1, over.z), settled_heading_.value_or(pose_.yaw), 0.9f);
+            return hover(flight, Vec3(c.x, pose_.position.y - 1, c.z), settled_heading_.value_or(pose_.yaw), 0.9f);
         }
         case carrying: {
             const Vec3 z = *target - Vec3(0, marker_lift, 0);

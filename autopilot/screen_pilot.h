@@ -51,7 +51,6 @@ private:
         ScreenLook look;
         Pose pose;                         // the helicopter then
         std::optional<Vec3> objective;     // the marked objective then, same frame as pose
-        std::optional<Vec3> hook;          // the hook's spot on the ground then
     };
     const Seen& late() const { return seen_[late_]; }
     std::optional<Vec3> objective();       // where the objective is, as last seen
@@ -64,8 +63,6 @@ private:
     Stick cargo(Flight& flight, Hands& hands, double now);
     Stick fire(Flight& flight, Hands& hands, double now);
     float ground_below() const { return pose_.position.y - late().look.altitude; }
-    // Where the helicopter should be for its hook to hang over `spot` (the hook trails and swings).
-    Vec3 hook_over(Vec3 spot) const;
     // A leg flown with the flight skills, never their look at the ground (the readout keeps it
     // clear instead).
     Stick go(Flight& flight, Leg leg);

@@ -138,18 +138,7 @@ ScreenLook ScreenView::look(double now) {
     s.locked = eyes_.showing("ObjectiveMarker/LockBracket");
     s.aim_mark = rect_centre("ObjectiveMarker/AimMark", s.aim_px);
     s.hook_marker = rect_centre("ObjectiveMarker/HookMarker", s.hook_px);
-    if (s.hook_marker) {
-        s.hook_height = number_in(eyes_.text("HookMarker/HookHeightBack/HookHeight"));
-        // The ground under the hook is about as low as the ground under the helicopter.
-        if (camera && heli && s.altitude_seen && s.window.x > 0) {
-            const Ray ray = camera->screen_point_to_ray(s.hook_px, s.window);
-            const Vec3 o = camera->transform().position() - heli->transform().position();
-            if (ray.direction.y < -1e-3f) {
-                const float along = (-s.altitude - o.y) / ray.direction.y;
-                if (along > 0) s.hook_ground = o + ray.direction * along;
-            }
-        }
-    }
+    if (s.hook_marker) s.hook_height = number_in(eyes_.text("HookMarker/HookHeightBack/HookHeight"));
 
     s.fire_button = eyes_.showing("FireBtn/ShootMissile");
     s.water_button = eyes_.showing("WaterBtn/StartSprayWater");

@@ -48,8 +48,6 @@ struct ScreenLook {
     bool hook_marker = false;
     Vec2 hook_px{0, 0};
     float hook_height = -1;
-    // Where that spot lies from the helicopter, on the ground `altitude` below it (east, up, north).
-    std::optional<Vec3> hook_ground;
     Vec2 window{0, 0};
 };
 
