@@ -118,6 +118,8 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     SKY_FIELD(t, MissionTries);
     SKY_FIELD(t, DistanceWarnAt);
     SKY_FIELD(t, DistanceAlarmAt);
+    SKY_FIELD(t, VideoButton);
+    SKY_FIELD(t, VideoStatus);
     // Flight input.
     SKY_FIELD(t, STC);
     SKY_FIELD(t, speedUpkey);
@@ -270,6 +272,7 @@ void canvas_handler::leave_hubs() {
     }
     if (hub::GameHub::current == this) hub::GameHub::current = nullptr;
     if (ads::VideoRewardTarget::current == this) ads::VideoRewardTarget::current = nullptr;
+    unlisten_video();
 }
 
 void canvas_handler::play_sound(const std::string& clip, float volume) {

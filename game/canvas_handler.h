@@ -35,6 +35,10 @@ class Image;
 class Text;
 }  // namespace sky
 
+namespace sky::platform {
+class RewardBasedVideoAd;
+}  // namespace sky::platform
+
 namespace sky::helicopter {
 class HelicopterController;
 class SimpleTouchController;
@@ -111,6 +115,9 @@ public:
     Ref<GameObject> FireOutBurst;
     std::string FireOut = "FireOut";
     Ref<Text> FailReason, MissionTime, MissionTries;
+    // The garage's video button and the line under it ("Loading video…").
+    Ref<GameObject> VideoButton;
+    Ref<Text> VideoStatus;
     // The follow distance turns gold and then red as it nears MaxDistance (fractions of it).
     float DistanceWarnAt = 0.6f, DistanceAlarmAt = 0.8f;
 
@@ -267,6 +274,12 @@ private:
     void refresh_counter();
     void note_outcome(bool won);
     double mission_started_at_ = 0;
+    // The rewarded video's notifications, heard while the garage waits for one.
+    void listen_to_video(platform::RewardBasedVideoAd* video);
+    void unlisten_video();
+    void video_status(const std::string& text, bool button_on);
+    platform::RewardBasedVideoAd* listened_video_ = nullptr;
+    int video_loads_pending_ = 0;
     int mission_tries_ = 0, tries_of_mission_ = -1;
 
     std::vector<PressedKeyCode> commands_;  // reused every step

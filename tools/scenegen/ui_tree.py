@@ -138,6 +138,7 @@ class CanvasBuilder:
                  field='VideosWatched'),
             k.bar('VideoBar', (0.5, 0.5), (0, -96), (280, 18), 'bar_gold', 0.0, field='VideosFillImg'),
             ads_content.video_button(k),
+            ads_content.video_status(),
         ])
         row_x = -100
         select = node('SelectPlayerBtn', rect((0.5, 0), (row_x, 40), (270, 90), (0.5, 0)), [], [
