@@ -198,17 +198,25 @@ bool Autopilot::step() {
             apply(flight_.fly(leg, eyes_));
             break;
         }
-        case Stage::Briefing:
-            if (eyes_.showing("mission_Assign_panel/Go") && act("mission_Assign_panel/Go")) {
+        case Stage::Briefing: {
+            // The screen pilot reads the briefing to its end (it types itself out) before Go.
+            bool read = true;
+            if (screen_) {
+                const std::string text = eyes_.text("mission_Assign_panel/Mission_des_text");
+                if (text != briefing_) briefing_ = text, briefing_at_ = now;
+                read = !briefing_.empty() && now - briefing_at_ > 0.5;
+            }
+            if (read && eyes_.showing("mission_Assign_panel/Go") && act("mission_Assign_panel/Go")) {
                 stage_ = Stage::Flying;
                 if (screen_) {
-                    kind_ = ScreenPilot::kind_of_briefing(eyes_.text("mission_Assign_panel/Mission_des_text"));
+                    kind_ = ScreenPilot::kind_of_briefing(briefing_);
                     screen_->begin(kind_, now);
                 }
                 pilot_ = std::make_unique<MissionPilot>(kind_, n);
                 flight_.reset();
             }
             break;
+        }
         case Stage::Flying:
             if (won || lost) {
                 finish(won, won ? "success" : "failed");

@@ -85,6 +85,8 @@ private:
     bool again_ = false;
     std::vector<std::string> missed_;
     double try_began_ = 0, outcome_at_ = 0;
+    std::string briefing_;  // as far as it has been read, and when it last grew
+    double briefing_at_ = 0;
     std::vector<MissionResult> results_;
     long long frame_ = 0, acted_at_ = -100;
     double began_ = 0;

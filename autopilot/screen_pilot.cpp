@@ -433,7 +433,9 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             leg.to = Vec3(c.x, c.y + 13, c.z);
             leg.speed = 8;
             const float off = flat_distance(pose_.position, c);
-            if (off < 2.0f && horizontal(pose_.velocity) < 1.2f && std::abs(pose_.position.y - leg.to.y) < 2.5f) {
+            // Steady enough to let the hook down; after a long while of not getting steady, less so.
+            const float slack = now - phase_at_ > 30 ? 1.5f : 1.0f;
+            if (off < 2.0f * slack && horizontal(pose_.velocity) < 1.2f * slack && std::abs(pose_.position.y - leg.to.y) < 2.5f * slack) {
                 phase_ = lowering;
                 phase_at_ = now;
             }
