@@ -200,9 +200,11 @@ bool Autopilot::step() {
         }
         case Stage::Briefing: {
             // The screen pilot reads the briefing to its end (it types itself out) before Go.
+            // Read from when Go is offered: before that the panel may still show the last one.
             bool read = true;
             if (screen_) {
-                const std::string text = eyes_.text("mission_Assign_panel/Mission_des_text");
+                const std::string text =
+                    eyes_.showing("mission_Assign_panel/Go") ? eyes_.text("mission_Assign_panel/Mission_des_text") : "";
                 if (text != briefing_) briefing_ = text, briefing_at_ = now;
                 read = !briefing_.empty() && now - briefing_at_ > 0.5;
             }
