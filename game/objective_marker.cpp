@@ -34,6 +34,8 @@ void ObjectiveMarker::declare(TypeBuilder<ObjectiveMarker>& t) {
     SKY_FIELD(t, HookHeight);
     SKY_FIELD(t, BracketOpen);
     SKY_FIELD(t, BracketCloseTime);
+    SKY_FIELD(t, KeepOut);
+    SKY_FIELD(t, LabelRoom);
     SKY_FIELD(t, EdgeMargin);
     SKY_FIELD(t, AimDistance);
     SKY_FIELD(t, TargetLift);
@@ -55,6 +57,21 @@ bool edge_point(Vec3 screen, Vec2 size, float margin, Vec2& at, int& head) {
     if (std::abs(d.x) / room.x >= std::abs(d.y) / room.y) head = d.x > 0 ? 0 : 2;
     else head = d.y < 0 ? 1 : 3;
     return true;
+}
+
+Vec2 clear_of(Vec2 at, Vec2 toward, Vec2 half, const std::vector<UiRect>& panels) {
+    auto covered = [&](Vec2 p) {
+        for (const UiRect& r : panels)
+            if (p.x + half.x > r.min.x && p.x - half.x < r.max.x && p.y + half.y > r.min.y && p.y - half.y < r.max.y)
+                return true;
+        return false;
+    };
+    constexpr int steps = 64;
+    for (int i = 0; i <= steps; ++i) {
+        const Vec2 p = at + (toward - at) * (static_cast<float>(i) / steps);
+        if (!covered(p)) return p;
+    }
+    return toward;
 }
 
 namespace {
@@ -95,16 +112,29 @@ void ObjectiveMarker::late_update() {
         const std::string distance = metres(glm::length(p - from));
         Vec2 at;
         int head = 0;
+        // The panels showing now, in window pixels.
+        std::vector<UiRect> panels;
+        for (const auto& k : KeepOut)
+            if (k && k->active_in_hierarchy())
+                if (auto* rt = k->get_component<RectTransform>()) panels.push_back(rt->screen_rect());
+        const Vec2 centre = window * 0.5f;
+        auto half_of = [&](const Ref<GameObject>& o) {
+            auto* rt = o ? o->get_component<RectTransform>() : nullptr;
+            // Half the element, and room for the distance label under it (kept on both sides).
+            return (rt ? rt->screen_rect().size() * 0.5f : Vec2(0, 0)) + Vec2(0, LabelRoom * scale);
+        };
         if (edge_point(screen, window, EdgeMargin * scale, at, head)) {
             show(Marker, false);
             show(EdgeArrow, true);
+            at = clear_of(at, centre, half_of(EdgeArrow), panels);
             if (EdgeArrow) place(*EdgeArrow, to_canvas(at));
             for (std::size_t i = 0; i < Arrows.size(); ++i) show(Arrows[i], static_cast<int>(i) == head);
             if (EdgeDistance) EdgeDistance->set_text(distance);
         } else {
             show(EdgeArrow, false);
             show(Marker, true);
-            if (Marker) place(*Marker, to_canvas(Vec2(screen.x, screen.y)));
+            const Vec2 over = clear_of(Vec2(screen.x, screen.y), centre, half_of(Marker), panels);
+            if (Marker) place(*Marker, to_canvas(over));
             if (MarkerDistance) MarkerDistance->set_text(distance);
         }
     }

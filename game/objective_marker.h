@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/reflect/type_builder.h"
 
 namespace sky {
@@ -32,6 +33,10 @@ public:
     Ref<Text> HookHeight;                  // the hook's height over that point
     float BracketOpen = 24;                // canvas units from the centre to a corner when fully closed
     float BracketCloseTime = 0.25f;        // seconds the corners take to close in
+    // HUD panels the marker and the edge arrow keep out of while they show (joystick, hold
+    // buttons, mission buttons, minimap, top panels): they slide toward the screen's centre.
+    std::vector<Ref<GameObject>> KeepOut;
+    float LabelRoom = 56;                  // canvas units kept below them for their distance label
     float EdgeMargin = 64;                 // canvas units kept between the arrow and the edge
     float AimDistance = 120;               // metres ahead of the missile spot
     float TargetLift = 2;                  // aim the marker this far above the objective's origin
@@ -49,5 +54,10 @@ private:
 // behind the camera) in a window of `size` pixels, `margin` pixels in from the edge; and which of
 // the four heads (0 right, 1 up, 2 left, 3 down) points at it. On-screen points return false.
 bool edge_point(Vec3 screen, Vec2 size, float margin, Vec2& at, int& head);
+
+// `at` moved along the line toward `toward` just far enough that a box of half size `half`
+// around it overlaps none of `panels` (all in window pixels); `at` itself when it overlaps none.
+// When the whole line is covered, `toward`.
+Vec2 clear_of(Vec2 at, Vec2 toward, Vec2 half, const std::vector<UiRect>& panels);
 
 }  // namespace sky::game

@@ -49,7 +49,8 @@ const std::string to_mission =
     "21.8 watch /Mission06(Clone)/Crate3\n"
     "21.8 watch /Mission06(Clone)/DropZone\n"
     "21.8 watch /Mission06(Clone)/FinishPad\n"
-    "0 watch /MainCamera/ChaseCamera\n";
+    "0 watch /MainCamera/ChaseCamera\n"
+    "21.8 watch /Canvas/GamePlay/ObjectiveMarker/EdgeArrow RectTransform anchored_position\n";
 
 // Standing on the plaza facing north, the crates 30 m ahead. Up, forward to a hover over the
 // first crate with the hook just above it, down until the hook catches it, up to 18 m with it,
@@ -216,6 +217,18 @@ TEST_F(CargoMission, TheViewKeepsHookAndCrateOnScreenWhileTheRopeIsOut) {
         EXPECT_EQ((*height)["text"].get<std::string>().rfind("HOOK ", 0), 0u);
         EXPECT_NE(showing(s, "/ObjectiveMarker/Marker"), nullptr) << "the crate is on screen";
         EXPECT_EQ(showing(s, "/ObjectiveMarker/EdgeArrow"), nullptr);
+    }
+    {
+        // Carrying the crate east, the drop zone lies off to the lower right, where the hold
+        // buttons are: the arrow stands clear of them (above their block), its label too.
+        SCOPED_TRACE("the edge arrow toward the drop zone");
+        json s = report(sample_name(40.0));
+        ASSERT_NE(showing(s, "/ObjectiveMarker/EdgeArrow"), nullptr);
+        const json& at = watched(s, "/Canvas/GamePlay/ObjectiveMarker/EdgeArrow")["fields"]["RectTransform"]["anchored_position"];
+        const double x = at[0], y = at[1];  // canvas units from the bottom left; the canvas is 720 high
+        const double width = 1280;          // the runs' window is 16:9
+        const bool beside = x + 36 < width - 282, above = y - 36 - 56 > 190;
+        EXPECT_TRUE(beside || above) << "at " << x << ", " << y;
     }
     json end = report("end.json");
     EXPECT_NEAR(watched(end, camera)["rotation"][0].get<double>(), own_pitch, 1.0) << "back to the usual view";

@@ -8,6 +8,12 @@ from ui_kit import GOLD, WHITE, image, node, rect, stretch, text
 
 SHADOW = '#00000099'
 
+# The HUD panels the marker and its edge arrow keep out of, from the marker (a child of GamePlay).
+KEEP_OUT = ['../' + name for name in (
+    'STC', 'LeftClick', 'SpeedUpClick', 'RightClick', 'LeftTurnClick', 'SpeedDownClick', 'RightTurnClick',
+    'FireBtn', 'WaterBtn', 'DropBtn', 'GunBtn', 'RocketBtn', 'AltitudeCard', 'MissionsBtn', 'Counter',
+    'HealthCounter', 'FuelBar1', 'FuelBar2', 'Blinker', 'Pause_Resume')] + ['../../MiniMap', '../../SoundSetting']
+
 
 def _at_corner(size):
     return rect((0, 0), (0, 0), size, (0.5, 0.5))
@@ -61,5 +67,5 @@ def objective_marker():
         EdgeArrow='./EdgeArrow', Arrows=['./EdgeArrow/' + name for name, _, _ in heads],
         EdgeDistance='./EdgeArrow/EdgeDistanceBack/EdgeDistance', AimMark='./AimMark', LockBracket='./LockBracket',
         BracketCorners=['./LockBracket/' + name for name, _, _ in corners], HookMarker='./HookMarker',
-        HookHeight='./HookMarker/HookHeightBack/HookHeight', EdgeMargin=130.0,
+        HookHeight='./HookMarker/HookHeightBack/HookHeight', KeepOut=KEEP_OUT, EdgeMargin=130.0,
         AimDistance=120.0, TargetLift=2.0)], [hook, marker, edge, aim, bracket])

@@ -333,7 +333,8 @@ class CanvasBuilder:
         kids = [
             k.button('Go', 'btn_green', (0.5, 0.5), (220, -136), (250, 88), 'GO!', 'play', 40, icon_size=40,
                      on_click=click('Go'), active=False),
-            k.plate('Ready', 'pill', (0.5, 0.5), (318, -86), (118, 34), raycast=False, active=False, children=[
+            # Between ABORT and GO, so it never covers either.
+            k.plate('Ready', 'pill', (0.5, 0.5), (-8, -136), (118, 34), raycast=False, active=False, children=[
                 text('Label', rect(size=(118, 34)), 'READY', 17, GOLD)]),
             text('Starting', rect(pos=(220, -136), size=(300, 88)), 'STARTING\u2026', 32, '#8dffa8', active=False),
             k.plate('NumberBadge', 'btn_orange', (0.5, 0.5), (-296, 142), (100, 100), raycast=False, children=[
