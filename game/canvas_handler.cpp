@@ -240,7 +240,7 @@ void canvas_handler::start() {
     show_main_menu();
     Sound();
     HideMiniMap();
-    if (TotalCash) TotalCash->set_text(std::to_string(engine().store().get_int(keys::Cash, 100)) + " $");
+    if (TotalCash) TotalCash->set_text(std::to_string(keys::progress_value(engine().store().get_int(keys::Cash, 100))) + " $");
     PlayerToSelect = engine().store().get_int(keys::PlayerNo, 0);
     // The controller flies with the HUD's buttons; the menu focus stays off them.
     skip_hud_focus();

@@ -165,9 +165,9 @@ void canvas_handler::Mission_Completed_Fn() {
     Store& store = engine().store();
     const bool last_mission = store.get_int(keys::LastMissionplayed, 0) >= hub::mission_count - 1;
     store.set_int(keys::LastMissionplayed, last_mission ? 0 : mission_no + 1);
-    store.set_int(keys::Cash, store.get_int(keys::Cash, 100) + mission_reward);
+    store.set_int(keys::Cash, keys::progress_plus(store.get_int(keys::Cash, 100), mission_reward));
     if (cash_on_MC) cash_on_MC->set_text("You won " + std::to_string(mission_reward));
-    if (TotalCash) TotalCash->set_text(std::to_string(store.get_int(keys::Cash, 100)) + " $");
+    if (TotalCash) TotalCash->set_text(std::to_string(keys::progress_value(store.get_int(keys::Cash, 100))) + " $");
     if (store.get_int(keys::StopPopup, 0) == 0) Rate_us_popup();
 }
 

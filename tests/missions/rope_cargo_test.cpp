@@ -1,6 +1,7 @@
 // Rope cargo through real contacts: the hook takes one piece of cargo and ignores the rest, lets
 // it fall, takes it again; a cargo hanging under a flying helicopter; and the controller's side:
 // the rope copy of a cargo mission, its straightening, the drop button, and its removal.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -308,6 +309,17 @@ protected:
         }
         return false;
     }
+    // Over the mission's crate, down until the hook takes it, and up 15 m with it.
+    void lift_the_crate(Rigidbody*& crate) {
+        crate = ch->CurrentMission->find_child("Crate")->get_component<Rigidbody>();
+        crate_start = crate->position();
+        const Vec3 rope_offset = ch->helicopterController->Rope->transform().position() - ch->Player->transform().position();
+        fly_to(crate_start - rope_offset + Vec3(0, 9, 0), 10);
+        seconds(2);
+        ASSERT_TRUE(fly_to(crate_start - rope_offset, 1.5f, [&] { return static_cast<bool>(hook()->AttachedBody); }));
+        fly_to(crate_start - rope_offset + Vec3(0, 15, 0), 4);
+    }
+    Vec3 crate_start{0, 0, 0};
     Attachment* hook() const {
         return ch->Rope && ch->Rope->child_count() > 4 ? ch->Rope->child(4)->get_component<Attachment>() : nullptr;
     }
@@ -350,15 +362,10 @@ TEST_F(CargoMission, TheHookLiftsTheCrateAndTheDropButtonAtADropPointReleasesItA
     fly();
     start_cargo_mission();
     EXPECT_FALSE(on("DropBtn"));
-    Rigidbody* crate = ch->CurrentMission->find_child("Crate")->get_component<Rigidbody>();
-    const Vec3 crate_at = crate->position();
-    const Vec3 rope_offset = ch->helicopterController->Rope->transform().position() - ch->Player->transform().position();
-    // Over the crate, then down until the hook takes it.
-    fly_to(crate_at - rope_offset + Vec3(0, 9, 0), 10);
-    seconds(2);
-    ASSERT_TRUE(fly_to(crate_at - rope_offset, 1.5f, [&] { return static_cast<bool>(hook()->AttachedBody); }));
+    Rigidbody* crate = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lift_the_crate(crate));
     EXPECT_EQ(hook()->AttachedBody.get(), &crate->game_object());
-    fly_to(crate_at - rope_offset + Vec3(0, 15, 0), 4);
+    const Vec3 crate_at = crate_start;
     EXPECT_GT(crate->position().y, crate_at.y + 5) << "lifted";
     EXPECT_FALSE(on("DropBtn")) << "no drop point reached yet";
 
@@ -377,6 +384,34 @@ TEST_F(CargoMission, TheHookLiftsTheCrateAndTheDropButtonAtADropPointReleasesItA
     seconds(1);
     EXPECT_LT(crate->position().y, carried - 3) << "it falls free";
     EXPECT_FALSE(hook()->AttachedBody);
+    EXPECT_EQ(errors(), 0u);
+}
+
+// A mission picked from the missions list (or a respawn) moves the helicopter hundreds of metres
+// in one frame: the rope, its hook and the crate on it go along, and nothing gains speed from it.
+TEST_F(CargoMission, AHelicopterPutElsewhereTakesItsRopeHookAndCargoAlong) {
+    fly();
+    start_cargo_mission();
+    Rigidbody* crate = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lift_the_crate(crate));
+    const Vec3 before = ch->Player->transform().position();
+    const Vec3 far_marker = marker_at(14);
+    ASSERT_GT(glm::length(far_marker - before), 300.0f);
+    ch->GoToMission(14);
+    auto* rope = ch->Rope->get_component<RopeControllerRealistic>();
+    float fastest = 0;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        for (const auto& section : rope->allRopeSections) {
+            ASSERT_TRUE(finite(section.pos) && finite(section.vel));
+            fastest = std::max(fastest, glm::length(section.vel));
+        }
+        fastest = std::max(fastest, glm::length(crate->velocity()));
+    }
+    EXPECT_LT(fastest, 30.0f) << "the rope and the crate kept their calm";
+    EXPECT_EQ(hook()->AttachedBody.get(), &crate->game_object()) << "still on the hook";
+    const Vec3 heli = ch->Player->transform().position();
+    EXPECT_LT(glm::length(crate->position() - heli), 15.0f) << "the crate hangs under the helicopter, not back at the crate's pad";
     EXPECT_EQ(errors(), 0u);
 }
 
