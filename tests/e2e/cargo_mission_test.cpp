@@ -235,5 +235,20 @@ TEST_F(CargoMission, TheViewKeepsHookAndCrateOnScreenWhileTheRopeIsOut) {
     EXPECT_EQ(showing(end, "/ObjectiveMarker/HookMarker"), nullptr);
 }
 
+// The same flight with Z for DROP: the crate comes off the hook onto the drop zone.
+TEST_F(CargoMission, TheZKeyPressesDrop) {
+    std::string keyed = flight;
+    const std::string drop = "47.0 click DropBtn/DropObject\n";
+    keyed.replace(keyed.find(drop), drop.size(), "46.5 state hooked.json\n47.0 tap Z\n47.5 state dropped.json\n");
+    ProgramResult r = GameRun::run(to_mission + keyed + "48.0 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json hooked = report("hooked.json");
+    ASSERT_EQ(attached(hooked), crate) << "carried to the zone";
+    EXPECT_NE(showing(hooked, "/DropBtn/DropObject/PadHint/Label"), nullptr) << "the badge names the key";
+    json dropped = report("dropped.json");
+    EXPECT_EQ(attached(dropped), "") << "Z let the crate go";
+    EXPECT_EQ(showing(dropped, "/GamePlay/DropBtn"), nullptr);
+}
+
 }  // namespace
 }  // namespace sky::test

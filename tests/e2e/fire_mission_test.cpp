@@ -191,5 +191,26 @@ TEST_F(FireMission, PutsOutTheMarketFiresWithTheWaterButtonAndIsPaid) {
     expect_no_errors(end);
 }
 
+// The same flight with the WATER key held instead of the button: the spray runs while X is
+// down, and the market is put out as before.
+TEST_F(FireMission, TheXKeyHoldsWaterAsTheButtonDoes) {
+    std::string keyed = flight;
+    auto swap = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = keyed.find(from); at != std::string::npos; at = keyed.find(from, at + to.size()))
+            keyed.replace(at, from.size(), to);
+    };
+    swap("press WaterBtn/StartSprayWater", "key_down X");
+    swap("release WaterBtn/StartSprayWater", "key_up X");
+    std::string watches;
+    for (int k = 1; k <= fire_count; ++k) watches += "22.5 watch " + fire_path(k) + "\n";
+    ProgramResult r = GameRun::run(to_mission + watches + keyed + "28.5 state dry.json\n30.0 state wet.json\n"
+                                   "45.0 state off.json\n54.5 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(field(report("dry.json"), spray, "ParticleSystem", "rate_over_time"), 0.0);
+    EXPECT_EQ(field(report("wet.json"), spray, "ParticleSystem", "rate_over_time"), 1000.0) << "X held";
+    EXPECT_EQ(field(report("off.json"), spray, "ParticleSystem", "rate_over_time"), 0.0) << "X let go";
+    EXPECT_NE(showing(report("end.json"), "/M_complete_Panel"), nullptr) << "every fire put out";
+}
+
 }  // namespace
 }  // namespace sky::test

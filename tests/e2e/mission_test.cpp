@@ -2,6 +2,7 @@
 // menu into free flight, into the first start marker, the briefing and Go, through the
 // checkpoint rings to the landing pad, and the success screen with its reward stored, its time
 // and try; then the missions list ticks the mission with its best time.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,32 @@ TEST_F(FirstMission, TheWinShowsItsTimeAndTryAndTheMissionsListTicksIt) {
     for (int i = 1; i < 15; ++i) {
         EXPECT_EQ(showing(list, "/GoToMission" + std::to_string(i) + "/Done"), nullptr) << i;
         EXPECT_EQ(showing(list, "/GoToMission" + std::to_string(i) + "/Best"), nullptr) << i;
+    }
+}
+
+// The same flight on the keyboard alone: Enter takes the briefing's GO, Space the success
+// screen's CONTINUE; and the other way round on a second run.
+TEST_F(FirstMission, EnterAndSpacePressTheOfferedGoAndContinue) {
+    struct Case {
+        const char* go_key;
+        const char* continue_key;
+    };
+    for (const Case& c : {Case{"Return", "Space"}, Case{"Space", "Return"}}) {
+        SCOPED_TRACE(c.go_key);
+        std::filesystem::remove_all(dir / "data");
+        std::string script = to_briefing;
+        const std::string go = "16.5 click mission_Assign_panel/Go\n";
+        script.replace(script.find(go), go.size(), std::string("16.5 tap ") + c.go_key + "\n");
+        ProgramResult r = GameRun::run(script + flight + "17.4 state started.json\n50.0 state won.json\n50.5 tap " +
+                                       c.continue_key + "\n51.0 state on.json\n51.2 quit\n");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        json started = report("started.json");
+        EXPECT_EQ(showing(started, "/mission_Assign_panel/Go"), nullptr) << "GO was pressed";
+        EXPECT_NE(showing(started, "/mission_Assign_panel/Starting"), nullptr);
+        ASSERT_NE(showing(report("won.json"), "/M_complete_Panel"), nullptr) << "the flight won as with the click";
+        json on = report("on.json");
+        EXPECT_EQ(showing(on, "/M_complete_Panel"), nullptr) << "CONTINUE was pressed";
+        EXPECT_NE(showing(on, "/GamePlay"), nullptr);
     }
 }
 

@@ -102,9 +102,11 @@ class CanvasBuilder:
             k.button('Quit', 'btn_red', (0, 1), (316, -448), (86, 86), None, 'power', on_click=click('Quit'),
                      pivot=(0, 1), icon_size=44, caption='QUIT'),
             self.cash_pill('TotalCash', 'TotalCash'),
+            # A dark strip under the key line, so it reads over sky and street alike.
+            image('ControlsBack', rect((0, 0), (56, 22), (930, 34), (0, 0)), None, '#0a1526c0'),
             shadow_text('Controls', rt_fields((0, 0), (68, 26), (900, 26), (0, 0)),
-                        'Keys:  W A S D stick   ·   Q E turn   ·   \u2191 \u2193 climb   ·   Esc back', 18, MUTED,
-                        'MiddleLeft'),
+                        'Keys:  W A S D stick   ·   Q E turn   ·   \u2191 \u2193 climb   ·   Enter / Space GO   ·   Esc back',
+                        18, '#d4e2f2', 'MiddleLeft'),
             shadow_text('Version', rt_fields((1, 0), (-24, 26), (200, 26), (1, 0)), 'v1.0', 18, MUTED, 'MiddleRight'),
         ]
         return node('MainMenuPanel', stretch(), [], kids, field='MainMenuPanel')
@@ -279,6 +281,9 @@ class CanvasBuilder:
                      layout='stack', active=False),
             node('WeaponKeys', rect(size=(0, 0)), [
                 comp('KeyShortcut', key='F', button='../FireBtn/ShootMissile'),
+                # WATER sprays while X is held, as while the button is; Z presses DROP.
+                comp('KeyShortcut', key='X', button='../WaterBtn/StartSprayWater'),
+                comp('KeyShortcut', key='Z', button='../DropBtn/DropObject'),
                 comp('KeyShortcut', key='V', button='../GunBtn'),
                 comp('KeyShortcut', key='R', button='../RocketBtn')]),
         ]
@@ -331,8 +336,8 @@ class CanvasBuilder:
     def briefing(self):
         k = self.kit
         kids = [
-            k.button('Go', 'btn_green', (0.5, 0.5), (220, -136), (250, 88), 'GO!', 'play', 40, icon_size=40,
-                     on_click=click('Go'), active=False),
+            with_keys(k.button('Go', 'btn_green', (0.5, 0.5), (220, -136), (250, 88), 'GO!', 'play', 40, icon_size=40,
+                               on_click=click('Go'), active=False)),
             # Between ABORT and GO, so it never covers either.
             k.plate('Ready', 'pill', (0.5, 0.5), (-8, -136), (118, 34), raycast=False, active=False, children=[
                 text('Label', rect(size=(118, 34)), 'READY', 17, GOLD)]),
@@ -384,8 +389,8 @@ class CanvasBuilder:
             # Back behind the same mission's marker, to fly it again; CONTINUE flies on from here.
             k.button('Restart_Mission', 'btn_blue', (0.5, 0.5), (-124, -136), (80, 80), None, 'retry',
                      on_click=click('Restart_Mission'), icon_size=38, caption='RETRY'),
-            k.button('Continue', 'btn_green', (0.5, 0.5), (96, -136), (300, 86), 'CONTINUE', 'play', 32,
-                     on_click=click('Continue'), icon_size=34),
+            with_keys(k.button('Continue', 'btn_green', (0.5, 0.5), (96, -136), (300, 86), 'CONTINUE', 'play', 32,
+                               on_click=click('Continue'), icon_size=34)),
         ]
         return node(name, stretch(), [], kids, active=False, field=name)
 
@@ -472,6 +477,12 @@ class CanvasBuilder:
                 k.button('Quit_Yes', 'btn_red', (0.5, 0.5), (114, -78), (200, 80), 'YES', None, 32,
                          on_click=click('Quit_Yes'))]
         return node('Quit_Panel', stretch(), [], kids, active=False, field='Quit_Panel')
+
+
+def with_keys(button):
+    """Enter and Space press this button while it is offered."""
+    button['components'] += [comp('KeyShortcut', key='Return'), comp('KeyShortcut', key='Space')]
+    return button
 
 
 def collect_fields(root):
