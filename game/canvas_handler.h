@@ -272,6 +272,8 @@ private:
 
     // The counter's value for the running mission's kind; the outcome's notes and stored best.
     void refresh_counter();
+    // The garage's answer to PLAY on a locked page.
+    void say_locked();
     void note_outcome(bool won);
     double mission_started_at_ = 0;
     // The rewarded video's notifications, heard while the garage waits for one.

@@ -58,6 +58,7 @@ TEST_F(Tuning, EveryHelicopterTurnsRunsAndClimbsToItsStats) {
         {
             Store store(dir / "data" / "store.sqlite3");
             store.set_int("PlayerNo", i);
+            store.set_int("Cash", 1500 * i);  // enough to have it unlocked
             store.set_int("PolicyCheck", 1);  // a returning player, who answered the consent screen before
         }
         const std::string path = std::string("/") + h.name + "(Clone)";
@@ -88,6 +89,7 @@ TEST_F(Tuning, StickBackBrakesAsPromptlyAsStickForwardAccelerates) {
         {
             Store store(dir / "data" / "store.sqlite3");
             store.set_int("PlayerNo", i);
+            store.set_int("Cash", 1500 * i);
             store.set_int("PolicyCheck", 1);
         }
         const std::string path = std::string("/") + h.name + "(Clone)";
