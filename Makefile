@@ -13,9 +13,9 @@ PLAY_ARGS ?=
 SANITIZE_EXCLUDE ?=
 CLANG_EXCLUDE ?=
 FUZZ_SECONDS ?= 60
-# Warnings as errors: ON or OFF; empty leaves it to the build (on with Debian 12's gcc and clang,
-# the compilers CI uses, off with others). CI sets WERROR=ON.
-WERROR ?=
+# Warnings as errors in every build these targets make (ON or OFF); a plain CMake build leaves
+# them warnings. With a compiler other than Debian 12's gcc 12 and clang 14, WERROR=OFF.
+WERROR ?= ON
 WERROR_FLAG = $(if $(WERROR),-DSKYHAUL_WERROR=$(WERROR))
 
 deps:
@@ -78,4 +78,4 @@ fuzz: deps
 	@tools/fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-plain

@@ -252,6 +252,7 @@ void canvas_handler::update() {
     GamepadInput();
     if (Player) CalculateAltitude();
     if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
+    if (mission_continue) watch_ai_start();
 }
 
 // The consent screen covers the menu until it is answered; the back key must not open the quit

@@ -160,6 +160,8 @@ public:
     bool consent_screen_up();
     // A game controller in flight (canvas_handler_gamepad.cpp); called every frame.
     void GamepadInput();
+    // Whether P or the controller's Start may pause or resume now (one rule for every input).
+    bool pause_toggle_allowed() const;
 
     // Garage.
     void GoToGarage();
@@ -173,7 +175,7 @@ public:
     // HUD.
     void CalculateAltitude();
     void ShowMiniMap();
-    void HideMiniMap();
+    void HideMiniMap() override;
     void Blinker();
 
     // Flight input.
@@ -269,6 +271,9 @@ private:
     void arm_weapon_buttons();
     // The position of start marker k; false when there is none.
     bool marker_position(int k, Vec3& out) const;
+    // Sends the AI helicopter off once the player leaves its start area or comes near it.
+    void watch_ai_start();
+    Ref<GameObject> ai_start_area_;  // the running mission's "AiStart" trigger object
 
     // The counter's value for the running mission's kind; the outcome's notes and stored best.
     void refresh_counter();

@@ -88,6 +88,7 @@ void canvas_handler::resapwn() {
     set_showing(Player, true);
     ReSpawnAfterWater();
     set_showing(RespawnAfterCrash, false);
+    if (showing(GamePlay)) ShowMiniMap();
 }
 
 }  // namespace sky::game

@@ -75,11 +75,11 @@ TEST_F(Rewards, TheFirstPressSaysItIsLoadingPlaysTheVideoOnceLoadedAndTheCloseRe
     EXPECT_EQ(ch->VideosWatched->text, "1/10") << "the page is redrawn as the video closes";
 }
 
-TEST_F(Rewards, TwoPressesWithNothingLoadedStartLoadsTwiceAndCountNothing) {
+TEST_F(Rewards, TwoPressesWithNothingLoadedStartTheLoadsOnceAndCountNothing) {
     ch->WatchVideoAdForFreeCar();
     ch->WatchVideoAdForFreeCar();
     step();
-    EXPECT_EQ(video_requests().size(), 4u);
+    EXPECT_EQ(video_requests().size(), 2u) << "the second press waits for the loads of the first";
     EXPECT_FALSE(video_up());
     EXPECT_EQ(stored("VideosWatched", 0), 0);
 }
