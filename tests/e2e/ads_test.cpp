@@ -124,14 +124,12 @@ TEST_F(AdsRun, WithNoFillTheButtonShowsNothingAndCountsNothing) {
 
 // Loads take 10 s on a slow network. Presses of the video button while the first load is under
 // way start nothing new, so the video is there for the press after the 10 s (from 1.5 s on).
-TEST_F(AdsRun, WithASlowNetworkPressesDuringTheLoadDoNotPutTheVideoOff) {
+TEST_F(AdsRun, WithASlowNetworkTheButtonWaitsForTheLoadAndTheVideoPlaysOnceLoaded) {
+    // The button is held while the first video loads: presses then are refused, so they cannot
+    // start new loads or put the video off; it plays by itself once loaded.
     ProgramResult r = run(to_locked_page +
                           "1.7 state pressed.json\n"
-                          "4.0 click Lock/WatchVideoAdForFreeCar\n"
-                          "8.0 click Lock/WatchVideoAdForFreeCar\n"
-                          "11.0 click Lock/WatchVideoAdForFreeCar\n"
                           "11.3 state waiting.json\n"
-                          "12.0 click Lock/WatchVideoAdForFreeCar\n"
                           "12.5 state playing.json\n"
                           "12.7 quit\n",
                           {"--ads", "slow"});
@@ -140,9 +138,16 @@ TEST_F(AdsRun, WithASlowNetworkPressesDuringTheLoadDoNotPutTheVideoOff) {
     json waiting = report("waiting.json");
     EXPECT_EQ(request_count(waiting), 2) << "no new loads while the first is under way";
     EXPECT_TRUE(waiting["ads"]["showing"].empty());
+    EXPECT_EQ((*showing(waiting, "/Lock/VideoStatus"))["text"], "Loading video\u2026");
     json playing = report("playing.json");
-    EXPECT_NE(ad_showing(playing, "rewarded"), nullptr) << "the press after the load shows the video";
+    EXPECT_NE(ad_showing(playing, "rewarded"), nullptr) << "the video plays once it has loaded";
     EXPECT_EQ(log_count(playing, "HandleRewardBasedVideoLoaded event received"), 1);
+}
+
+// A press on the held button is refused, as a click on any button that is not interactable.
+TEST_F(AdsRun, APressWhileTheVideoLoadsIsRefused) {
+    ProgramResult r = run(to_locked_page + "4.0 click Lock/WatchVideoAdForFreeCar\n4.5 quit\n", {"--ads", "slow"});
+    EXPECT_NE(r.exit_code, 0) << "the script's click on the held button is refused";
 }
 
 TEST_F(AdsRun, TheAdTestSceneHandsItsManagerAndBannerOnToTheGameScene) {

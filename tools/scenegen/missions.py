@@ -345,7 +345,9 @@ class Environment:
         # It rides ahead of the helicopter, turned toward the ring to fly through next.
         arrow = obj('Arrow', pos=arrow_pos, rot=(0, heading(arrow_pos, rings[0]), 0), comps=[
             comp('HoverByPlayer', Ahead=10.0, Above=3.5),
-            comp('LookAtTargetController', smooth=True, damping=4.0)], children=[
+            comp('LookAtTargetController', smooth=True, damping=4.0),
+            # With the chase camera pulled in close (in front of a wall) it shrinks, not filling the view.
+            comp('ShrinkNearCamera', FullSizeAt=22.0, MinScale=0.2)], children=[
             mesh('Shaft', 'Box', L.arrow, pos=(0, 0, -1.6), scale=(1.1, 1.1, 5.0)),
             mesh('Head', 'Cone', L.arrow, pos=(0, 0, 2.2), rot=(90, 0, 0), scale=(3.4, 3.0, 3.4)),
             mesh('Tail', 'Box', L.arrow_edge, pos=(0, 0, -4.2), scale=(2.6, 0.3, 0.6))])

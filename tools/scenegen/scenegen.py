@@ -78,8 +78,8 @@ def camera_rig():
             comp('Camera', field_of_view=60.0, near_clip=0.3, far_clip=2600.0, clear_color=SKY),
             # In front of any wall between it and the helicopter, never inside one.
             comp('ChaseCameraClearance', Margin=0.6, TargetLift=1.0),
-            # Higher, further back and looking down while the rope is out, hook and crate in view.
-            comp('CargoCameraView', Lift=8.0, PullBack=7.0, ExtraPitch=22.0, BlendTime=0.8),
+            # Higher and looking down while the rope is out, hook and crate in view.
+            comp('CargoCameraView', Lift=8.0, PullBack=0.0, ExtraPitch=22.0, BlendTime=0.8),
             # Small street scenery drops out well before the buildings do.
             comp('LimitRenderDistance', RenderLimitData=[{'LayerName': 'SmallProps', 'RenderDistance': 150.0}])])])
 
