@@ -470,7 +470,7 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             // Over the zone, low: a crate let go from high bounces and rolls off it. The hook's
             // height says how low, when the HUD shows it.
             leg.to = Vec3(z.x, z.y + (off < 12 ? 9.5f : 12.0f), z.z);
-            if (off < 12 && l.hook_height > 0) leg.to.y = pose_.position.y - (l.hook_height - 2.5f);
+            if (off < 12 && l.hook_height > 0) leg.to.y = pose_.position.y - (l.hook_height - 4.0f);
             leg.speed = 7;
             // The drop zone is wide: well inside it and not rushing is good enough.
             // The crate swings under the helicopter, and the helicopter with it.
