@@ -6,7 +6,7 @@ BIN := $(BUILD_DIR)/bin/skyhaul
 # PLAY_ARGS="--offscreen --seconds 3 --screenshot shot.png" draws without a display.
 PLAY_ARGS ?=
 
-.PHONY: play test bench sanitize clang reliability soak fuzz deps build clean package content check-content
+.PHONY: play test bench sanitize clang reliability soak fuzz deps build clean package content check-content web serve-web web-test
 
 # Slow stages may leave out a named subset: a ctest regex of test names, e.g.
 # SANITIZE_EXCLUDE='^(Flight|CombatMission)\.'. Empty: every test.
@@ -77,5 +77,21 @@ fuzz: deps
 	@cmake --build build-fuzz -j$(JOBS)
 	@tools/fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 
+# The browser build in build-web/site/ (WebAssembly, Debian's emscripten; SDL2, Bullet and SQLite
+# built once from Debian's sources into build-web/prefix). serve-web serves it on 127.0.0.1:8000;
+# web-test runs the browser tests in headless chromium. Emscripten's tools need Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_BUILD ?= build-web
+web: deps
+	@$(WEB_ENV) JOBS=$(JOBS) tools/web/build-deps $(WEB_BUILD)/prefix
+	@$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) >/dev/null
+
+serve-web: web
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+web-test: web
+	cd web/tests && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error && node run.mjs $(abspath $(WEB_BUILD))/site
+
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-plain
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-plain build-web
