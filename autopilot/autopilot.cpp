@@ -200,11 +200,14 @@ bool Autopilot::step() {
         }
         case Stage::Briefing: {
             // The screen pilot reads the briefing to its end (it types itself out) before Go.
-            // Read from when Go is offered: before that the panel may still show the last one.
+            // Read from when Go is offered and the panel names this mission: before that it may
+            // still show the last one.
             bool read = true;
             if (screen_) {
-                const std::string text =
-                    eyes_.showing("mission_Assign_panel/Go") ? eyes_.text("mission_Assign_panel/Mission_des_text") : "";
+                const bool this_one = eyes_.text("mission_no_text") == std::to_string(n);
+                const std::string text = eyes_.showing("mission_Assign_panel/Go") && this_one
+                                             ? eyes_.text("mission_Assign_panel/Mission_des_text")
+                                             : "";
                 if (text != briefing_) briefing_ = text, briefing_at_ = now;
                 read = !briefing_.empty() && now - briefing_at_ > 0.5;
             }

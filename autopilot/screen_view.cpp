@@ -105,7 +105,8 @@ ScreenLook ScreenView::look(double now) {
                         arrow_seen_ = t.pixels();
                         arrow_heading_ = arrow_heading(t.pixels().data(), t.width(), t.height());
                     }
-                    if (arrow_heading_) s.heading = *arrow_heading_, s.heading_seen = true;
+                    // The painted arrow is drawn turned clockwise on the screen by turn_degrees.
+                    if (arrow_heading_) s.heading = Flight::wrap(*arrow_heading_ + raw->turn_degrees), s.heading_seen = true;
                 }
         }
 
