@@ -123,7 +123,9 @@ TEST_P(ScreenPilot, WinsEveryMissionButCargoWithinThreeTries) {
         EXPECT_EQ(it->second.kind, kinds[n - 1]) << "the kind as the briefing told it: " << it->second.text;
         EXPECT_GE(it->second.tries, 1) << it->second.text;
         EXPECT_LE(it->second.tries, 3) << it->second.text;
-        if (kinds[n - 1] != "cargo") EXPECT_EQ(it->second.outcome, "success") << "seed " << seed << ": " << it->second.text;
+        if (std::string(kinds[n - 1]) != "cargo") {
+            EXPECT_EQ(it->second.outcome, "success") << "seed " << seed << ": " << it->second.text;
+        }
     }
     std::printf("seed %s:\n%s", seed.c_str(), r.out.c_str());
 }
