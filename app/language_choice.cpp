@@ -39,8 +39,9 @@ std::vector<std::filesystem::path> catalogue_folders() {
         roots.push_back(exe / ".." / "locale");
         roots.push_back(exe / ".." / "share" / "locale");
     }
-    roots.emplace_back(SKYHAUL_INSTALL_LOCALE);
-    roots.emplace_back(SKYHAUL_BUILD_LOCALE);
+#ifdef SKYHAUL_PRELOADED_LOCALE
+    roots.emplace_back(SKYHAUL_PRELOADED_LOCALE);  // the browser's preloaded files
+#endif
     return roots;
 }
 
