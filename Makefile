@@ -18,11 +18,17 @@ FUZZ_SECONDS ?= 60
 WERROR ?=
 WERROR_FLAG = $(if $(WERROR),-DSKYHAUL_WERROR=$(WERROR))
 
+# `make play` installs and builds only what playing needs (the [play] set of the package list,
+# no tests or benchmarks); every other target installs every set.
+DEPS_SET ?=
+play: DEPS_SET = play
+SUITE_FLAGS = $(if $(filter play,$(DEPS_SET)),-DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF,-DSKYHAUL_TESTS=ON -DSKYHAUL_BENCH=ON)
+
 deps:
-	@tools/install-deps
+	@tools/install-deps $(DEPS_SET)
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAG) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAG) $(SUITE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 
 play: build
@@ -78,4 +84,4 @@ fuzz: deps
 	@tools/fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-clean-root
