@@ -18,11 +18,13 @@ FUZZ_SECONDS ?= 60
 WERROR ?=
 WERROR_FLAG = $(if $(WERROR),-DSKYHAUL_WERROR=$(WERROR))
 
-# `make play` installs and builds only what playing needs (the [play] set of the package list,
-# no tests or benchmarks); every other target installs every set.
+# `make play` installs and builds only what playing needs (the [play] set of the package list; a
+# new build folder gets no tests or benchmarks, one that has them keeps them); every other target
+# installs every set.
 DEPS_SET ?=
 play: DEPS_SET = play
-SUITE_FLAGS = $(if $(filter play,$(DEPS_SET)),-DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF,-DSKYHAUL_TESTS=ON -DSKYHAUL_BENCH=ON)
+PLAY_ONLY_FLAGS = $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF)
+SUITE_FLAGS = $(if $(filter play,$(DEPS_SET)),$(PLAY_ONLY_FLAGS),-DSKYHAUL_TESTS=ON -DSKYHAUL_BENCH=ON)
 
 deps:
 	@tools/install-deps $(DEPS_SET)
