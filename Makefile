@@ -1,5 +1,7 @@
 # The two everyday commands are `make play` and `make test`; both install what is missing first.
 BUILD_DIR ?= build
+# The build type of make play/test/build (CI's clean-root stage builds Release).
+BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 BIN := $(BUILD_DIR)/bin/skyhaul
 # A normal windowed run; e.g. PLAY_ARGS="--scene scenes/test_card.json" shows the test card, and
@@ -13,9 +15,9 @@ PLAY_ARGS ?=
 SANITIZE_EXCLUDE ?=
 CLANG_EXCLUDE ?=
 FUZZ_SECONDS ?= 60
-# Warnings as errors: ON or OFF; empty leaves it to the build (on with Debian 12's gcc and clang,
-# the compilers CI uses, off with others). CI sets WERROR=ON.
-WERROR ?=
+# Warnings as errors in every build these targets make (ON or OFF); a plain CMake build leaves
+# them warnings. With a compiler other than Debian 12's gcc 12 and clang 14, WERROR=OFF.
+WERROR ?= ON
 WERROR_FLAG = $(if $(WERROR),-DSKYHAUL_WERROR=$(WERROR))
 
 # `make play` installs and builds only what playing needs (the [play] set of the package list; a
@@ -30,7 +32,7 @@ deps:
 	@tools/install-deps $(DEPS_SET)
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAG) $(SUITE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(WERROR_FLAG) $(SUITE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 
 play: build
@@ -86,4 +88,4 @@ fuzz: deps
 	@tools/fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-clean-root
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-clean-root build-plain

@@ -170,6 +170,7 @@ void AdmobManager::RequestRewardedVideo(std::string videoFor) {
     else if (videoFor == "Fuel") adUnitId = ANDROID_RewardedId_Fuel;
     if (testAds) adUnitId = test_ids::RewardedVideo;
     if (!rewardBasedVideo) rewardBasedVideo = &sdk().reward_based_video();
+    video_loading_ = true;
     rewardBasedVideo->load_ad(request(), adUnitId);
 }
 
@@ -179,6 +180,9 @@ void AdmobManager::ShowRewardBasedVideo() {
         return;
     }
     AdmobManager& live = instance ? *instance : *this;
+    // The SDK's one video object restarts a load asked for again, so a press during a slow load
+    // would put the video off every time.
+    if (live.video_loading_) return;
     live.RequestRewardedVideo("Vehicle");
     live.RequestRewardedVideo("Fuel");
 }
@@ -202,6 +206,7 @@ void AdmobManager::unsubscribe_video() {
                                         &v.on_ad_rewarded, &v.on_ad_closed, &v.on_ad_leaving_application})
         while (n->has_owner(this)) n->unsubscribe_owner(this);
     rewardBasedVideo = nullptr;
+    video_loading_ = false;
 }
 
 void AdmobManager::HandleAdLoaded(const AdEvent&) { Log::info("HandleAdLoaded event received"); }
@@ -222,8 +227,12 @@ void AdmobManager::HandleInterstitialLeftApplication(const AdEvent&) {
     Log::info("HandleInterstitialLeftApplication event received");
 }
 
-void AdmobManager::HandleRewardBasedVideoLoaded(const AdEvent&) { Log::info("HandleRewardBasedVideoLoaded event received"); }
+void AdmobManager::HandleRewardBasedVideoLoaded(const AdEvent&) {
+    video_loading_ = false;
+    Log::info("HandleRewardBasedVideoLoaded event received");
+}
 void AdmobManager::HandleRewardBasedVideoFailedToLoad(const AdEvent& args) {
+    video_loading_ = false;
     Log::info("HandleRewardBasedVideoFailedToLoad event received with message: " + args.message);
 }
 void AdmobManager::HandleRewardBasedVideoOpened(const AdEvent&) { Log::info("HandleRewardBasedVideoOpened event received"); }

@@ -103,6 +103,9 @@ private:
     void make_banner(std::shared_ptr<platform::BannerView> banner);
     void unsubscribe_video();
     bool live_ = false;  // this is the instance (a later copy never is)
+    // A rewarded-video load is under way (requested, not yet loaded or failed): a press of the
+    // video button then waits for it instead of starting the load again.
+    bool video_loading_ = false;
 };
 
 // The SDK size RequestBanner() makes for a setting; false when the setting makes no banner.

@@ -10,7 +10,6 @@
 namespace sky::ads {
 namespace {
 constexpr const char* plugin_class = "com.quor.PackageLister.PackageLister";
-constexpr const char* player_class = "com.unity3d.player.UnityPlayer";
 }  // namespace
 
 SKY_REGISTER_COMPONENT(JarLoader)
@@ -58,7 +57,8 @@ void JarLoader::GetInstance(Engine& engine) {
         DebugLog("Failed to attach current thread to Java (Dalvik) VM");
         return;
     }
-    ActivityContext = platform::android::static_object_field(player_class, "currentActivity");
+    // The game's activity is SDL's.
+    ActivityContext = platform::android::current_activity();
     JavaClass = platform::android::find_class(plugin_class);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/render/texture.h"
 #include "engine/services/data_paths.h"
+#include "engine/services/file_bytes.h"
 #include "engine/web/file_url.h"
 #include "engine/web/web.h"
 
@@ -16,28 +17,12 @@ namespace sky::ads {
 namespace {
 
 // Written beside the target and renamed over it, so that no reader ever sees half an image.
+// The shared safe writer: a temporary name of mkstemp's, never a link or pipe written through.
 bool write_whole_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
-    std::filesystem::path part = path;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-            why = "cannot write " + part.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-        std::filesystem::remove(part, ec);
-        why = "cannot replace " + path.string();
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (write_regular_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason)) return true;
+    why = "cannot write " + path.string() + ": " + reason;
+    return false;
 }
 
 bool regular_file(const std::filesystem::path& p) {

@@ -1,18 +1,22 @@
 #include "app/desktop_folders.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/services/file_bytes.h"
+#include "engine/services/folders.h"
 
 namespace sky::app {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Far past any settings file of a few lines.
+constexpr std::uintmax_t max_settings_bytes = 64 * 1024;
 
 std::optional<fs::path> absolute_env(const char* name) {
     const char* v = std::getenv(name);
@@ -31,7 +35,9 @@ fs::path config_home() { return absolute_env("XDG_CONFIG_HOME").value_or(home() 
 // XDG_PICTURES_DIR from user-dirs.dirs: "$HOME/Pictures" or an absolute path, in double quotes.
 // The file is read, never run through a shell.
 std::optional<fs::path> user_dirs_pictures() {
-    std::ifstream in(config_home() / "user-dirs.dirs");
+    std::string text, why;
+    if (!read_regular_file(config_home() / "user-dirs.dirs", max_settings_bytes, text, why)) return std::nullopt;
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=";
     while (std::getline(in, line)) {
@@ -49,16 +55,26 @@ std::optional<fs::path> user_dirs_pictures() {
 }  // namespace
 
 DesktopFolders desktop_folders(const std::optional<fs::path>& data_dir) {
-    if (data_dir && !data_dir->empty()) return {*data_dir / "config", *data_dir / "screenshots"};
-    fs::path pictures = absolute_env("XDG_PICTURES_DIR").value_or(user_dirs_pictures().value_or(home() / "Pictures"));
-    return {config_home() / "skyhaul", pictures};
+    if (data_dir && !data_dir->empty()) return {*data_dir / "config", *data_dir};
+    return {config_home() / "skyhaul", std::nullopt};
+}
+
+fs::path DesktopFolders::pictures_dir() const {
+    if (data_dir) return *data_dir / "screenshots";
+    if (auto env = absolute_env("XDG_PICTURES_DIR")) return *env;
+    return user_dirs_pictures().value_or(home() / "Pictures");
 }
 
 std::optional<WindowPlacement> load_window_placement(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
+    std::string text, why;
+    if (!read_regular_file(file, max_settings_bytes, text, why)) {
+        std::error_code ec;
+        if (fs::symlink_status(file, ec).type() != fs::file_type::not_found)
+            Log::info(file.string() + ": not a remembered window (it " + why + "); using the defaults");
+        return std::nullopt;
+    }
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        nlohmann::json j = nlohmann::json::parse(text);
         WindowPlacement p;
         p.x = j.at("x").get<int>();
         p.y = j.at("y").get<int>();
@@ -76,22 +92,18 @@ std::optional<WindowPlacement> load_window_placement(const fs::path& file) {
 
 bool save_window_placement(const fs::path& file, const WindowPlacement& p) {
     std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
+    if (!make_folders(file.parent_path(), ec)) {
+        Log::info("the window could not be remembered in " + file.string() + ": " + ec.message());
+        return false;
+    }
     nlohmann::json j = {{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}};
     // Written beside and moved over, so a crash mid-write leaves the old file.
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump(2) << "\n";
-        if (!out) {
-            Log::info("the window could not be remembered in " + file.string());
-            return false;
-        }
+    std::string why;
+    if (!write_regular_file(file, j.dump(2) + "\n", why)) {
+        Log::info("the window could not be remembered in " + file.string() + ": " + why);
+        return false;
     }
-    fs::rename(tmp, file, ec);
-    if (ec) Log::info("the window could not be remembered in " + file.string() + ": " + ec.message());
-    return !ec;
+    return true;
 }
 
 }  // namespace sky::app

@@ -10,9 +10,12 @@
 namespace sky::app {
 
 struct DesktopFolders {
-    std::filesystem::path config_dir;    // $XDG_CONFIG_HOME/skyhaul, or DIR/config
-    std::filesystem::path pictures_dir;  // the XDG pictures folder, or DIR/screenshots
+    std::filesystem::path config_dir;  // $XDG_CONFIG_HOME/skyhaul, or DIR/config
+    std::optional<std::filesystem::path> data_dir;
     std::filesystem::path window_file() const { return config_dir / "window.json"; }
+    // The XDG pictures folder, or DIR/screenshots. Worked out when a screenshot is taken, not
+    // before: only then is the user's user-dirs.dirs read (a regular file only, never waited on).
+    std::filesystem::path pictures_dir() const;
 };
 
 DesktopFolders desktop_folders(const std::optional<std::filesystem::path>& data_dir);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop_folders.h"
+#include "app/screen_note.h"
 #include "engine/core/ref.h"
 #include "engine/engine.h"
 
@@ -18,19 +20,24 @@ namespace sky::app {
 
 class DesktopKeys : public EngineSystem {
 public:
-    DesktopKeys(Engine& engine, std::shared_ptr<Window> window, std::filesystem::path folder)
-        : engine_(engine), window_(std::move(window)), folder_(std::move(folder)) {}
+    DesktopKeys(Engine& engine, std::shared_ptr<Window> window, DesktopFolders folders)
+        : engine_(engine), window_(std::move(window)), folders_(std::move(folders)), note_(engine, "ScreenshotNote", ScreenNote::Edge::Foot) {}
     void input_phase() override;
 
     static constexpr float note_seconds = 3;
 
 private:
-    void show_note(const std::string& text);
     Engine& engine_;
     std::shared_ptr<Window> window_;
-    std::filesystem::path folder_;
-    Ref<GameObject> note_;
-    float note_left_ = 0;
+    DesktopFolders folders_;
+    // The screenshot asked for and not reported yet.
+    struct Shot {
+        std::filesystem::path file;
+        bool done = false, written = false;
+        std::string why;
+    };
+    std::shared_ptr<Shot> shot_;
+    ScreenNote note_;
 };
 
 // "skyhaul-YYYY-MM-DD_HH-MM-SS.png" for the local time now; a second shot in the same second

@@ -1,5 +1,11 @@
 #include "app/recorder.h"
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "engine/services/file_bytes.h"
+
 #include "engine/core/game_object.h"
 #include "engine/input/gamepad.h"
 #include "engine/ui/drag_area.h"
@@ -30,9 +36,16 @@ Recorder::~Recorder() {
     for (std::FILE* f : files_) std::fclose(f);
 }
 
-bool Recorder::open(const std::filesystem::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    if (!f) return false;
+bool Recorder::open(const std::filesystem::path& file, std::string& why) {
+    // A new file renamed over the name: a link or a pipe planted there is never written through
+    // or waited on.
+    int fd = create_regular_file(file, why);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        if (why.empty()) why = std::strerror(errno);
+        return false;
+    }
     files_.push_back(f);
     return true;
 }

@@ -27,7 +27,7 @@ public:
 
     // Starts writing to file (replacing it); false when it cannot be opened. Several files may
     // be written at once.
-    bool open(const std::filesystem::path& file);
+    bool open(const std::filesystem::path& file, std::string& why);
     // The header: seed and the store as the run starts.
     void begin(std::uint64_t seed, const std::vector<std::pair<std::string, int>>& store);
     // Before each frame: its start time on the run's clock and its step.

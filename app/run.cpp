@@ -1,6 +1,8 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "ads/xpr_manager.h"
 #include "app/asset_paths.h"
 #include "app/recorder.h"
+#include "app/save_warning.h"
 #include "autopilot/attract_mode.h"
 #include "autopilot/autopilot.h"
 #include "app/desktop_folders.h"
@@ -128,6 +131,9 @@ void show_store_notice(Engine& engine) {
 }  // namespace
 
 int run(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which every writer handles (the store keeps
+    // the value, the cache keeps the image in memory); the signal would end the game instead.
+    std::signal(SIGXFSZ, SIG_IGN);
     ParsedOptions parsed = parse_options(argc, argv);
     if (!parsed.error.empty()) return usage_error(parsed.error);
     const Options& opt = parsed.options;
@@ -202,6 +208,7 @@ int run(int argc, char** argv) {
                 wc.height = last->height;
                 wc.x = last->x;
                 wc.y = last->y;
+                wc.fit_to_display = true;
             }
             if (!opt.window_set && !opt.windowed && last->fullscreen) wc.fullscreen = true;
         }
@@ -243,13 +250,16 @@ int run(int argc, char** argv) {
     // nothing either wins reaches the player's.
     if (!opt.autoplay.empty()) engine.replace_store(Store::in_memory());
     else if (start.own_store) engine.replace_store(Store::in_memory(start.store));
-    if (opt.record && !recorder->open(*opt.record)) return usage_error("cannot write the replay " + opt.record->string());
+    std::string replay_why;
+    if (opt.record && !recorder->open(*opt.record, replay_why))
+        return usage_error("cannot write the replay " + opt.record->string() + ": " + replay_why);
     // The last run's replay stays beside the store and the log, for a bug report to carry (not a
     // second copy's, which would overwrite the running one's).
-    if (!already_running && !recorder->open(engine.paths().root / last_run_replay))
-        std::fprintf(stderr, "skyhaul: cannot keep the replay in %s\n", engine.paths().root.string().c_str());
+    if (!already_running && !recorder->open(engine.paths().root / last_run_replay, replay_why))
+        Log::warning("cannot keep this run's replay as " + (engine.paths().root / last_run_replay).string() + ": " + replay_why);
     recorder->begin(config.seed, engine.store().all());
-    if (desktop) engine.add_system<DesktopKeys>(engine, window, folders.pictures_dir);
+    if (desktop) engine.add_system<DesktopKeys>(engine, window, folders);
+    engine.add_system<SaveWarning>(engine);
     if (instance.result() == InstanceLock::Result::Unavailable)
         Log::warning("cannot tell whether another copy of the game uses this data folder: " + instance.why());
     if (!engine.load_scene_now(scene)) {
@@ -315,6 +325,8 @@ int run(int argc, char** argv) {
             auto now = std::chrono::steady_clock::now();
             if (frame > 0) dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            // A recorded replay takes no step below the floor either (nor a clock that stood still).
+            dt = std::clamp(dt, min_frame_step, max_frame_step);
         }
         // A replay steps each frame as the recorded run did.
         const bool replay_steps = player.frame_dt() > 0;
@@ -327,8 +339,16 @@ int run(int argc, char** argv) {
     }
 
     recorder->end(run_time);
+    // A last try for anything a full disk kept from the store; what still cannot be saved is said,
+    // and the run does not end as a success.
+    Store& store = engine.store();
+    store.save_pending();
+    const bool progress_lost = !store.saving_problem().empty();
+    if (progress_lost)
+        std::fprintf(stderr, "skyhaul: %zu values of this run's progress were not saved: %s\n", store.unsaved_count(),
+                     store.unsaved_reason().c_str());
     if (desktop && window) save_window_placement(folders.window_file(), window->placement());
-    int code = 0;
+    int code = progress_lost ? exit_failed : 0;
     if (pilot && !pilot->all_succeeded()) {
         for (; reported < pilot->results().size(); ++reported)
             std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str());

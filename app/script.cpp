@@ -134,7 +134,8 @@ ParsedScript parse_script(const std::string& text) {
         }
         if (cmd.verb == Verb::Dt) {
             double dt = 0;
-            if (!parse_number(cmd.args[0], dt) || dt <= 0 || dt > 1) return fail("'dt' wants seconds above 0, up to 1");
+            if (!parse_number(cmd.args[0], dt) || !(dt >= min_frame_step && dt <= max_frame_step))
+                return fail("'dt' wants seconds from 0.0001 up to 1");
         }
         if ((cmd.verb == Verb::Seed || cmd.verb == Verb::Store) && cmd.time != 0)
             return fail(std::string("'") + spec->name + "' belongs at time 0, before the run starts");

@@ -41,6 +41,11 @@ struct ParsedScript {
     std::string error;                    // "line N: ..." when malformed
 };
 
+// The shortest frame step a script may ask for, and the shortest a recorded frame gets: below it
+// game time hardly moves and a run would take forever to reach its next line.
+inline constexpr double min_frame_step = 1e-4;
+inline constexpr double max_frame_step = 1;
+
 ParsedScript parse_script(const std::string& text);
 const char* verb_name(Verb verb);
 

@@ -230,7 +230,7 @@ void canvas_handler::start() {
     show_main_menu();
     Sound();
     HideMiniMap();
-    if (TotalCash) TotalCash->set_text(std::to_string(engine().store().get_int(keys::Cash, 100)) + " $");
+    if (TotalCash) TotalCash->set_text(std::to_string(keys::progress_value(engine().store().get_int(keys::Cash, 100))) + " $");
     PlayerToSelect = engine().store().get_int(keys::PlayerNo, 0);
     // The controller flies with the HUD's buttons; the menu focus stays off them.
     skip_hud_focus();
@@ -242,6 +242,7 @@ void canvas_handler::update() {
     GamepadInput();
     if (Player) CalculateAltitude();
     if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
+    if (mission_continue) watch_ai_start();
 }
 
 // The consent screen covers the menu until it is answered; the back key must not open the quit

@@ -145,6 +145,8 @@ public:
     bool consent_screen_up();
     // A game controller in flight (canvas_handler_gamepad.cpp); called every frame.
     void GamepadInput();
+    // Whether P or the controller's Start may pause or resume now (one rule for every input).
+    bool pause_toggle_allowed() const;
 
     // Garage.
     void GoToGarage();
@@ -158,7 +160,7 @@ public:
     // HUD.
     void CalculateAltitude();
     void ShowMiniMap();
-    void HideMiniMap();
+    void HideMiniMap() override;
     void Blinker();
 
     // Flight input.
@@ -251,6 +253,9 @@ private:
     void arm_weapon_buttons();
     // The position of start marker k; false when there is none.
     bool marker_position(int k, Vec3& out) const;
+    // Sends the AI helicopter off once the player leaves its start area or comes near it.
+    void watch_ai_start();
+    Ref<GameObject> ai_start_area_;  // the running mission's "AiStart" trigger object
 
     std::vector<PressedKeyCode> commands_;  // reused every step
     std::int64_t markers_shown_step_ = -100;  // fixed step in which the start markers last came back

@@ -17,15 +17,15 @@ void canvas_handler::WatchVideoAdForFreeCar() {
 
 void canvas_handler::RewardForCar() {
     Store& store = engine().store();
-    store.set_int(keys::VideosWatched, store.get_int(keys::VideosWatched, 0) + 1);
+    store.set_int(keys::VideosWatched, keys::progress_plus(store.get_int(keys::VideosWatched, 0), 1));
     // The garage page on screen keeps its counter until a page is drawn again.
     if (ads::AdmobManager::instance) ads::AdmobManager::instance->RequestRewardedVideo("Vehicle");
 }
 
 void canvas_handler::CashAfterVideoAd() {
     Store& store = engine().store();
-    store.set_int(keys::Cash, store.get_int(keys::Cash, 100) + 500);
-    const std::string cash = std::to_string(store.get_int(keys::Cash, 100)) + " $";
+    store.set_int(keys::Cash, keys::progress_plus(store.get_int(keys::Cash, 100), 500));
+    const std::string cash = std::to_string(keys::progress_value(store.get_int(keys::Cash, 100))) + " $";
     if (TotalCashIncarSelection) TotalCashIncarSelection->set_text(cash);
     if (TotalCash) TotalCash->set_text(cash);
 }

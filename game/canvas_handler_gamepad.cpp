@@ -50,7 +50,7 @@ const canvas_handler::PadBinding canvas_handler::pad_bindings[] = {
 
 void canvas_handler::GamepadInput() {
     Gamepad& pad = engine().gamepad();
-    if (pad.went_down("start") && (showing(Pause_Panel) || (showing(GamePlay) && !showing(Quit_Panel)))) Pause_Resume();
+    if (pad.went_down("start") && pause_toggle_allowed()) Pause_Resume();
     const bool flying = showing(GamePlay) && pad.connected() > 0;
     if (!flying && !stick_.down && std::none_of(std::begin(pad_holds_), std::end(pad_holds_), [](const PadHold& h) { return h.down; }))
         return;  // nothing to press and nothing to let go of

@@ -40,7 +40,7 @@ void canvas_handler::GoToGarage() {
     click();
     set_showing(MainMenuPanel, false);
     set_showing(VehicleSelectionPanel, true);
-    set_text(TotalCashIncarSelection, std::to_string(engine().store().get_int(keys::Cash, 100)) + " $");
+    set_text(TotalCashIncarSelection, std::to_string(keys::progress_value(engine().store().get_int(keys::Cash, 100))) + " $");
     OpenGarage(PlayerToSelect);
     call_if_present(engine(), "XPR_Manager", "ResetMainBanners");
 }
@@ -64,8 +64,8 @@ void canvas_handler::OpenGarage(int No) {
     set_fill(EngineStatImg, static_cast<float>(7500 + 1500 * no) / 22000.0f);
     if (No >= 0 && No < static_cast<int>(HelicopterNames.size())) set_text(HelicopterName, HelicopterNames[No]);
 
-    const int cash = engine().store().get_int(keys::Cash, 100);
-    const int videos = engine().store().get_int(keys::VideosWatched, 0);
+    const int cash = keys::progress_value(engine().store().get_int(keys::Cash, 100));
+    const int videos = keys::progress_value(engine().store().get_int(keys::VideosWatched, 0));
     const bool locked = cash < 1500 * no && videos < 10 * no;
     set_showing(Lock, locked);
     set_showing(GarageObj, true);

@@ -48,7 +48,8 @@ void canvas_handler::CalculateAltitude() {
     if (AltitudeFillImg) AltitudeFillImg->set_fill_amount(Altitude / 700.0f);
 }
 
-void canvas_handler::ShowMiniMap() { show_canvas(MiniMap, true); }
+// Never over the crash prompt, whichever screen comes back under it.
+void canvas_handler::ShowMiniMap() { show_canvas(MiniMap, !showing(RespawnAfterCrash)); }
 
 void canvas_handler::HideMiniMap() { show_canvas(MiniMap, false); }
 

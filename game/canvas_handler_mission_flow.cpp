@@ -14,6 +14,7 @@
 #include "game/stored_keys.h"
 #include "helicopter/helicopter_controller.h"
 #include "hub/mission_table.h"
+#include "missions/ai_start_area.h"
 #include "platform/animated_text.h"
 #include "platform/path_mover.h"
 
@@ -129,6 +130,10 @@ void canvas_handler::Mission_Environment_Active() {
         set_showing(HealthCounter, true);
     }
     if (m.ai_helicopter) AIHeliCopter = child_of(CurrentMission, 0);
+    ai_start_area_.reset();
+    if (m.ai_helicopter && CurrentMission)
+        for (std::size_t i = 0; i < CurrentMission->child_count() && !ai_start_area_; ++i)
+            if (CurrentMission->child(i)->compare_tag("AiStart")) ai_start_area_ = CurrentMission->child(i);
     if (m.distance_check) StartCalculateDistance = true;
     if (m.rope) SetUpRope();
     if (m.water) {
@@ -175,9 +180,9 @@ void canvas_handler::Mission_Completed_Fn() {
     Store& store = engine().store();
     const bool last_mission = store.get_int(keys::LastMissionplayed, 0) >= hub::mission_count - 1;
     store.set_int(keys::LastMissionplayed, last_mission ? 0 : mission_no + 1);
-    store.set_int(keys::Cash, store.get_int(keys::Cash, 100) + mission_reward);
+    store.set_int(keys::Cash, keys::progress_plus(store.get_int(keys::Cash, 100), mission_reward));
     if (cash_on_MC) cash_on_MC->set_text("You won " + std::to_string(mission_reward));
-    if (TotalCash) TotalCash->set_text(std::to_string(store.get_int(keys::Cash, 100)) + " $");
+    if (TotalCash) TotalCash->set_text(std::to_string(keys::progress_value(store.get_int(keys::Cash, 100))) + " $");
     if (store.get_int(keys::StopPopup, 0) == 0) Rate_us_popup();
 }
 
@@ -229,6 +234,16 @@ void canvas_handler::StartAIMoving() {
         return;
     }
     mover->start_moving();
+}
+
+// The trigger sends the AI helicopter off when flown into; this catches every other way out of
+// the start area, and hides the trigger as the trigger does, so the start comes once.
+void canvas_handler::watch_ai_start() {
+    if (!ai_start_area_ || !ai_start_area_->active_self() || !Player || !AIHeliCopter) return;
+    if (!missions::ai_start_due(*ai_start_area_, Player->transform().position(), AIHeliCopter->transform().position()))
+        return;
+    StartAIMoving();
+    ai_start_area_->set_active(false);
 }
 
 void canvas_handler::StartAIFire() { show_child(AIHeliCopter, ai_fire, true); }

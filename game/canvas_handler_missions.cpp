@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/canvas_handler.h"
 #include "game/optional_components.h"
+#include "missions/place_helicopter.h"
 #include "missions/placement.h"
 #include "helicopter/helicopter_controller.h"
 
@@ -42,7 +43,7 @@ void canvas_handler::GoToMission(int no) {
         Log::error("canvas_handler: no start marker " + std::to_string(no) + " in M_Assign_obj");
     } else if (Player) {
         // Only the placement changes; the body keeps its velocity, engine and controls.
-        Player->transform().set_position(marker + missions::behind_marker);
+        missions::place_helicopter(*Player, marker + missions::behind_marker);
         missions::face_level(*Player, marker);
     }
     invoke("DummyLoadingOff", 3);

@@ -39,12 +39,17 @@ void canvas_handler::show_main_menu() {
 }
 
 // Home ends every road that was under way: nothing it scheduled runs later over the menu, none
-// of its screens stays up, and no helicopter flies on under the menu on held keys.
+// of its screens stays up, and no helicopter flies on under the menu on held keys. What the cut
+// routines and calls would have undone is undone here: the fade's respawn switches the chase
+// camera back on, the missions list's loading closes the list. (The rest goes with the
+// helicopter, the mission environment or the next Play.)
 void canvas_handler::leave_flight() {
     cancel_invoke();
     stop_all_routines();
-    for (const Ref<GameObject>* screen : {&Quit_Panel, &mission_Assign_panel, &LoadingPanel, &Rate_us_popup_panel, &blackScreen})
+    for (const Ref<GameObject>* screen :
+         {&Quit_Panel, &mission_Assign_panel, &LoadingPanel, &Missions_Panel, &Rate_us_popup_panel, &blackScreen})
         set_showing(*screen, false);
+    set_chase_camera(true);
     HideMiniMap();
     remove_helicopter();
 }
@@ -191,8 +196,10 @@ void canvas_handler::SoundSetting() {
 }
 
 void canvas_handler::BackKey() {
-    // The prompt is on top of whatever screen opened it, so the key closes the prompt first.
+    // The prompt is on top of whatever screen opened it, so the key closes the prompt first; the
+    // rate-us popup, over an outcome screen, goes next, as LATER closes it.
     if (showing(Quit_Panel)) Quit();
+    else if (showing(Rate_us_popup_panel)) close_Rate_us_popup();
     else if (showing(Pause_Panel)) Pause_Resume();
     else if (showing(VehicleSelectionPanel)) Home();
     else if (showing(Missions_Panel)) CloseMissionsPanel();
@@ -200,12 +207,15 @@ void canvas_handler::BackKey() {
     else if (!showing(LoadingPanel)) Quit();
 }
 
+// Pause as the HUD's pause button does: only in flight, or to resume; never under the quit
+// prompt, which returns to the screen that opened it.
+bool canvas_handler::pause_toggle_allowed() const {
+    return !showing(Quit_Panel) && (showing(Pause_Panel) || showing(GamePlay));
+}
+
 void canvas_handler::ShortcutKeys() {
     const Keyboard& keys = engine().keyboard();
-    // Pause as the HUD's pause button does: only in flight, or to resume.
-    if (!PauseKey.empty() && keys.went_down(PauseKey) && !showing(Quit_Panel) &&
-        (showing(Pause_Panel) || showing(GamePlay)))
-        Pause_Resume();
+    if (!PauseKey.empty() && keys.went_down(PauseKey) && pause_toggle_allowed()) Pause_Resume();
     if (!SoundKey.empty() && keys.went_down(SoundKey)) SoundSetting();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "game/canvas_handler.h"
+#include "missions/place_helicopter.h"
 #include "missions/placement.h"
 #include "helicopter/follow_target_camera.h"
 #include "helicopter/helicopter_controller.h"
@@ -72,7 +73,7 @@ void canvas_handler::ReSpawnAfterWater() {
     if (Rigidbody* body = body_of(Player)) body->set_drag(flying_drag);
     if (PostionToRespawn) {
         const Vec3 target = PostionToRespawn->transform().position();
-        Player->transform().set_position(target + missions::behind_marker);
+        missions::place_helicopter(*Player, target + missions::behind_marker);
         Player->transform().look_at(target);
     }
     set_chase_camera(true);
@@ -83,6 +84,7 @@ void canvas_handler::resapwn() {
     set_showing(Player, true);
     ReSpawnAfterWater();
     set_showing(RespawnAfterCrash, false);
+    if (showing(GamePlay)) ShowMiniMap();
 }
 
 }  // namespace sky::game

@@ -1,6 +1,8 @@
 #pragma once
 // Keys of everything the game remembers, in the persistent integer store. Read them at the point
 // of use with the default written beside each call, never through a cached copy.
+#include <algorithm>
+#include <climits>
 #include <string_view>
 
 namespace sky::game::keys {
@@ -17,5 +19,13 @@ inline constexpr std::string_view Npa = "npa";                              // d
 inline constexpr std::string_view PolicyCheck = "PolicyCheck";              // default 0
 // Followed by a banner group number in decimal.
 inline constexpr std::string_view XprAdSlotPrefix = "XPR_ADSlot_";          // default 0
+
+// "Cash" and "VideosWatched" only grow: a value below 0 (a store edited by hand) counts as 0,
+// and a sum stops at the largest 32-bit value instead of wrapping round to a negative one.
+inline int progress_value(int stored) { return std::max(stored, 0); }
+inline int progress_plus(int stored, int amount) {
+    const long long sum = static_cast<long long>(progress_value(stored)) + amount;
+    return static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX));
+}
 
 }  // namespace sky::game::keys

@@ -217,7 +217,10 @@ void HelicopterController::KillEngine() {
 
 void HelicopterController::Explosion() {
     GameHub* ch = GameHub::current;
-    if (ch) set_showing(ch->RespawnAfterCrash, true);
+    if (ch) {
+        set_showing(ch->RespawnAfterCrash, true);
+        ch->HideMiniMap();
+    }
     KillEngine();
     const Vec3 at = transform().position();
     if (RagDoll) {

@@ -44,6 +44,8 @@ public:
     virtual void DroppedIntoWater() = 0;
     // Whether entering a start marker now takes its mission up.
     virtual bool start_marker_enterable() const = 0;
+    // The minimap off, as under the crash prompt.
+    virtual void HideMiniMap() = 0;
     // Sounds.
     virtual void Beep_sound() = 0;
     virtual void Mission_Assign_sound() = 0;

@@ -8,6 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
+#include "missions/attachment.h"
+#include "missions/rope_ground.h"
 #include "missions/rope_line.h"
 
 namespace sky::missions {
@@ -83,9 +85,9 @@ void RopeControllerRealistic::simulate(float dt) {
     if (allRopeSections.empty() || !settings_usable()) return;
     const std::size_t n = allRopeSections.size();
     if (whatTheRopeIsConnectedTo) allRopeSections.back().pos = whatTheRopeIsConnectedTo->transform().position();
-    load_ = 0;
+    load_mass_ = 0;
     if (whatIsHangingFromTheRope)
-        if (auto* body = whatIsHangingFromTheRope->get_component<Rigidbody>()) load_ = body->mass();
+        if (auto* body = whatIsHangingFromTheRope->get_component<Rigidbody>()) load_mass_ = body->mass();
 
     accelerations(allRopeSections, accel_);
     predicted_ = allRopeSections;
@@ -112,6 +114,41 @@ void RopeControllerRealistic::simulate(float dt) {
         hang_straight(finite(top) ? top : transform().position());
         break;
     }
+    rest_on_ground();
+}
+
+void RopeControllerRealistic::rest_on_ground() {
+    constexpr float probe_lift = 1;          // a section sinks far less than this in one step
+    constexpr float section_clearance = 0.1f;  // the rope's own thickness
+    const GameObject* own = &game_object();
+    while (own->parent()) own = own->parent();
+    const GameObject* hook = whatIsHangingFromTheRope.get();
+    GameObject* load = nullptr;
+    if (hook)
+        if (const auto* attachment = hook->get_component<Attachment>()) load = attachment->AttachedBody.get();
+    // Only with a load: an empty hook hangs where it will, as it always has. Resting on the
+    // ground under a helicopter that stands there, it would be inside the skids.
+    hook_resting_ = false;
+    if (!load) {
+        load_.reset();
+        return;
+    }
+    if (load_.get() != load) {
+        // How far the load reaches below the hook where it was caught: the hinge holds it so,
+        // and once it rests on the ground it must not be pressed into it to get any closer.
+        load_.reset(load);
+        const float at = hook->transform().position().y;
+        load_depth_ = std::max(depth_below(*hook, at), depth_below(*load, at));
+    }
+    for (std::size_t i = 0; i + 1 < allRopeSections.size(); ++i) {
+        RopeSection& s = allRopeSections[i];
+        const float clearance = i == 0 ? std::max(section_clearance, load_depth_) : section_clearance;
+        const auto ground = ground_height_under(engine(), s.pos, probe_lift + clearance, own, load);
+        if (!ground || s.pos.y >= *ground + clearance) continue;
+        s.pos.y = *ground + clearance;
+        s.vel.y = std::max(s.vel.y, 0.0f);
+        if (i == 0) hook_resting_ = true;
+    }
 }
 
 void RopeControllerRealistic::accelerations(const std::vector<RopeSection>& sections, std::vector<Vec3>& out) {
@@ -134,7 +171,7 @@ void RopeControllerRealistic::accelerations(const std::vector<RopeSection>& sect
         Vec3 spring = springs_[i] - (i > 0 ? springs_[i - 1] : RopeSection::zero.pos);
         const Vec3& v = sections[i].vel;
         Vec3 air = aRope * glm::length(v) * v;  // |v|^2 along v
-        float m = mRopeSection + (i == 0 ? load_ : 0.0f);
+        float m = mRopeSection + (i == 0 ? load_mass_ : 0.0f);
         out[i] = (spring + m * gravity - air) / m;
     }
     if (n > 0) out[n - 1] = Vec3(0);
@@ -175,7 +212,10 @@ void RopeControllerRealistic::update() {
     if (Log::debug_wanted())
         Log::debug("Wanted: " + number_text(wanted_length()) + " Actual: " + number_text(actual_length()));
     const Vec3& end = allRopeSections.front().pos;
-    hang_at(whatIsHangingFromTheRope.get(), end, allRopeSections.size() > 1 ? allRopeSections[1].pos : end);
+    // A hook resting over its load stays upright: turned along a rope that lies on the ground,
+    // it would swing the hinged load round over itself.
+    const Vec3 toward = hook_resting_ ? end + vec3_up : allRopeSections.size() > 1 ? allRopeSections[1].pos : end;
+    hang_at(whatIsHangingFromTheRope.get(), end, toward);
 }
 
 }  // namespace sky::missions

@@ -3,7 +3,8 @@
 // whatTheRopeIsConnectedTo; the hanging object's rigid-body mass loads the lowest section, and
 // the object is put on that section every frame, facing up the rope. Each fixed step advances
 // the chain with a predictor-corrector step, then holds every segment within 10 % of its rest
-// length. The rope is drawn with the line renderer on the same object.
+// length, then, while the hook holds a load, lifts any section that went into the ground back
+// onto it (the hook by as much as its load hangs below it). The rope is drawn with the line renderer on the same object.
 //
 // Content fields, in order: whatTheRopeIsConnectedTo, whatIsHangingFromTheRope (objects),
 // lineRenderer (taken at start), allRopeSections (list of {pos, vel}; index 0 is the lowest),
@@ -58,8 +59,14 @@ private:
     void apply_stretch_limits();
     bool settings_usable();
     void hang_straight(const Vec3& top);
+    // While the hook holds a load: no section sinks into the ground, and the hook stays high
+    // enough for its load to rest on it.
+    void rest_on_ground();
 
-    float load_ = 0;  // the hanging object's mass during a step
+    float load_mass_ = 0;  // the hanging object's mass during a step
+    Ref<GameObject> load_;   // the hook's load when last seen, and how far it reaches below the hook
+    float load_depth_ = 0;
+    bool hook_resting_ = false;  // the last step held the hook up over the ground
     bool reported_ = false;
     // Reused every step.
     std::vector<RopeSection> predicted_, corrected_;

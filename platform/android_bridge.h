@@ -1,8 +1,8 @@
 #pragma once
 // The engine's Android bridge to Java classes, as the installed-apps bridge uses it. Each call is
 // one JNI step; the desktop build (android_bridge_desktop.cpp) has no Java VM, so attaching
-// fails and every call answers "nothing". An Android build links a JNI form of these same
-// functions instead.
+// fails and every call answers "nothing". An Android build compiles the JNI form of these same
+// functions instead (android_bridge_jni.cpp), over the Java VM and activity SDL runs the game in.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,8 +19,9 @@ struct JavaRef {
 
 // Attaches the calling thread to the Java VM; negative when that fails (always on the desktop).
 int attach_current_thread();
-// The static field fieldName of class className, read as an object (the current activity).
-JavaRef static_object_field(const std::string& className, const std::string& fieldName);
+// The game's activity: SDL's, the one its Java side runs the game in (SDL_AndroidGetActivity).
+JavaRef current_activity();
+// A class of the app (looked up through the activity's class loader on Android).
 JavaRef find_class(const std::string& className);
 
 // Static methods of cls. A Java null string comes back as nullopt.
@@ -31,11 +32,14 @@ void call_static_void(JavaRef cls, const std::string& method, JavaRef activity, 
 void call_static_void(JavaRef cls, const std::string& method);
 
 // A stand-in for the Java side on the desktop, for tests: while one is set, attaching succeeds,
-// classes and fields resolve, and the static calls go to it.
+// the activity and classes resolve, and the static calls go to it.
 struct DesktopJava {
     std::function<std::optional<std::string>(const std::string& method, const std::string& arg)> call_string;
     std::function<int(const std::string& method)> call_int;
-    std::vector<std::string> calls;  // "Class.method" or "method", in order
+    // In order: "SDL_AndroidGetActivity", class names, and each static call as "method(args)",
+    // followed by " on the activity" when the activity passed is the one current_activity gave.
+    std::vector<std::string> calls;
+    int activity = 0;  // its address is the activity's handle
 };
 void set_desktop_java(std::shared_ptr<DesktopJava> java);
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
-#include <fstream>
+#include <unistd.h>
+
+#include "engine/services/file_bytes.h"
 
 namespace sky {
 namespace {
@@ -19,7 +21,7 @@ bool debug_from_environment() {
 struct LogState {
     bool console = true;
     bool debug = debug_from_environment();
-    std::ofstream file;
+    int file = -1;  // appended to; a failed write (full disk) loses that line and nothing else
     std::deque<LogLine> kept;
     std::size_t dropped = 0;
     std::vector<LogCapture*> captures;
@@ -58,10 +60,10 @@ void Log::write(LogLevel level, std::string_view text) {
         for (LogCapture* c : s.captures) c->lines_.push_back(line);
         return;
     }
-    if (s.console || s.file.is_open()) {
+    if (s.console || s.file >= 0) {
         std::string prefixed = time_prefix() + level_mark(level) + line.text + "\n";
         if (s.console) std::fputs(prefixed.c_str(), stderr);
-        if (s.file.is_open()) s.file << prefixed << std::flush;
+        if (s.file >= 0) write_all(s.file, prefixed);
     }
     for (LogCapture* c : s.captures) c->lines_.push_back(line);
     s.kept.push_back(std::move(line));
@@ -73,10 +75,12 @@ void Log::write(LogLevel level, std::string_view text) {
 
 void Log::set_file(const std::filesystem::path& path) {
     LogState& s = state();
-    if (s.file.is_open()) s.file.close();
+    if (s.file >= 0) ::close(s.file);
+    s.file = -1;
     if (path.empty()) return;
-    s.file.open(path, std::ios::app);
-    if (!s.file.is_open()) write(LogLevel::Warning, "cannot open the log file " + path.string());
+    std::string why;
+    s.file = open_regular_file_for_append(path, why);
+    if (s.file < 0) write(LogLevel::Warning, "cannot open the log file " + path.string() + ": " + why);
 }
 
 void Log::set_console(bool on) { state().console = on; }

@@ -231,6 +231,15 @@ void Rigidbody::set_position(const Vec3& p) {
     if (accept_vector(p, "position")) transform().set_position(p);
 }
 
+void Rigidbody::jump_to(const Vec3& p) {
+    if (!accept_vector(p, "position")) return;
+    transform().set_position(p);
+    if (proxy_ && proxy_->rb && is_kinematic_) {
+        if (proxy_->build_dirty) proxy_->scene.flush();
+        if (proxy_->rb) proxy_->rb->setInterpolationWorldTransform(proxy_->rb->getWorldTransform());
+    }
+}
+
 void Rigidbody::set_rotation(const Quat& q) {
     if (!physics_detail::finite(q) || glm::length(q) < 1e-6f) {
         Log::error("Rigidbody on '" + game_object().path() + "': rotation refused; it is not a finite rotation");

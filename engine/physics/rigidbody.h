@@ -60,6 +60,10 @@ public:
     void set_angular_velocity(const Vec3& w);
     Vec3 position() const;
     void set_position(const Vec3& p);
+    // Puts the object at p as if it had been there all along. A kinematic body turns a move of
+    // its transform into speed, pushing what it meets and dragging what is hinged to it; a jump
+    // made with this gives it none.
+    void jump_to(const Vec3& p);
     Quat rotation() const;
     void set_rotation(const Quat& q);
 

@@ -367,20 +367,24 @@ void RenderSystem::draw_phase() {
 void RenderSystem::write_pending_screenshots() {
     int w = 0, h = 0;
     bool have = backend_->read_pixels(pixels_, w, h);
-    for (const auto& file : pending_screenshots_) {
+    // Taken out first: a done may ask for another.
+    std::vector<PendingScreenshot> pending;
+    pending.swap(pending_screenshots_);
+    for (const auto& [file, done] : pending) {
         std::string why = have ? "" : "the frame could not be read back";
-        if (!have || !write_png(file, w, h, pixels_, why)) Log::error("screenshot " + file.string() + " not written: " + why);
+        const bool written = have && write_png(file, w, h, pixels_, why);
+        if (!written) Log::error("screenshot " + file.string() + " not written: " + why);
         else Log::info("screenshot " + file.string());
+        if (done) done(written, why);
     }
-    pending_screenshots_.clear();
 }
 
-bool RenderSystem::request_screenshot(const std::filesystem::path& file) {
+bool RenderSystem::request_screenshot(const std::filesystem::path& file, ScreenshotDone done) {
     if (!backend_->draws()) {
         Log::error("no screenshot " + file.string() + ": this run draws nothing");
         return false;
     }
-    pending_screenshots_.push_back(file);
+    pending_screenshots_.push_back({file, std::move(done)});
     return true;
 }
 

@@ -6,6 +6,7 @@
 // headless runs, which draws nothing. After the 3D view, the overlay (the UI) is drawn on top.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,8 +62,10 @@ public:
     std::size_t still_renderer_count() const;
     std::uint64_t frames_drawn() const { return frames_drawn_; }
 
-    // PNG of the next frame drawn, written when it is done. False (logged) when nothing draws.
-    bool request_screenshot(const std::filesystem::path& file);
+    // PNG of the next frame drawn, written when it is done; done, if given, then hears whether
+    // it was written (and why not). False (logged) when nothing draws.
+    using ScreenshotDone = std::function<void(bool written, const std::string& why)>;
+    bool request_screenshot(const std::filesystem::path& file, ScreenshotDone done = {});
     // PNG of the last frame drawn, now. False (logged) when nothing was drawn.
     bool write_last_frame(const std::filesystem::path& file);
 
@@ -130,7 +133,11 @@ private:
     std::uint64_t grid_epoch_ = 0;  // hierarchy epoch the grid's bodies were checked at
     std::vector<BodyPose> body_poses_;  // this pass's, of the interpolating bodies met so far
     std::vector<VisibilityChange> delivering_;
-    std::vector<std::filesystem::path> pending_screenshots_;
+    struct PendingScreenshot {
+        std::filesystem::path file;
+        ScreenshotDone done;
+    };
+    std::vector<PendingScreenshot> pending_screenshots_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t frames_drawn_ = 0;
     bool warned_camera_limit_ = false;

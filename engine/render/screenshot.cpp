@@ -5,8 +5,9 @@
 
 namespace sky {
 
-bool request_screenshot(Engine& engine, const std::filesystem::path& file) {
-    if (RenderSystem* rs = RenderSystem::find(engine)) return rs->request_screenshot(file);
+bool request_screenshot(Engine& engine, const std::filesystem::path& file,
+                        std::function<void(bool written, const std::string& why)> done) {
+    if (RenderSystem* rs = RenderSystem::find(engine)) return rs->request_screenshot(file, std::move(done));
     Log::error("no screenshot " + file.string() + ": this run draws nothing");
     return false;
 }

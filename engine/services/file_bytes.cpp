@@ -16,18 +16,27 @@ struct Fd {
     }
 };
 
-bool write_all(int fd, const std::string& bytes) {
+// A new file beside file, under a name of mkstemp's, private until it is renamed: -1 with why.
+int make_temporary_beside(const std::filesystem::path& file, std::string& tmp, std::string& why) {
+    tmp = file.string() + ".part-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) why = std::strerror(errno);
+    return fd;
+}
+
+}  // namespace
+
+bool write_all(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
-
-}  // namespace
 
 bool writable_as_regular_file(const std::filesystem::path& file, std::string& why) {
     struct stat st {};
@@ -41,14 +50,12 @@ bool writable_as_regular_file(const std::filesystem::path& file, std::string& wh
     return S_ISREG(st.st_mode);
 }
 
-bool write_regular_file(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
+bool write_regular_file(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
     if (!writable_as_regular_file(file, why)) return false;
-    std::string tmp = file.string() + ".part-XXXXXX";
-    Fd f{::mkstemp(tmp.data())};
-    if (f.fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
+    std::string tmp;
+    Fd f{make_temporary_beside(file, tmp, why)};
+    if (f.fd < 0) return false;
+    errno = 0;
     bool ok = ::fchmod(f.fd, 0644) == 0 && write_all(f.fd, bytes);
     if (!ok) why = std::strerror(errno ? errno : EIO);
     int fd = f.fd;
@@ -65,6 +72,38 @@ bool write_regular_file(const std::filesystem::path& file, const std::string& by
     }
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+int create_regular_file(const std::filesystem::path& file, std::string& why) {
+    if (!writable_as_regular_file(file, why)) return -1;
+    std::string tmp;
+    int fd = make_temporary_beside(file, tmp, why);
+    if (fd < 0) return -1;
+    // Checked again just before the rename, as write_regular_file does.
+    if (::fchmod(fd, 0644) != 0 || !writable_as_regular_file(file, why) || ::rename(tmp.c_str(), file.c_str()) != 0) {
+        if (why.empty()) why = std::strerror(errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+int open_regular_file_for_append(const std::filesystem::path& file, std::string& why) {
+    // No link followed, and no wait on a pipe with no reader (refused below, as any pipe is).
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = errno == ELOOP ? "is a link" : errno == EISDIR ? "is a folder" : errno == ENXIO ? "is not a regular file" : std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) why = "is not a regular file";
+    else if (st.st_nlink > 1) why = "has other names (hard links)";
+    else if (::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND) != 0) why = std::strerror(errno);
+    else return fd;
+    ::close(fd);
+    return -1;
 }
 
 std::string byte_size_text(std::uintmax_t bytes) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/services/folders.h"
@@ -17,9 +18,17 @@ InstanceLock::InstanceLock(const std::filesystem::path& root) {
         return;
     }
     std::filesystem::path file = file_for(root);
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Never through a link, never waiting on a pipe: only a regular file of its own is locked.
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd_ < 0) {
-        why_ = "cannot open " + file.string() + ": " + std::strerror(errno);
+        why_ = "cannot open " + file.string() + ": " + (errno == ELOOP ? std::string("it is a link") : std::strerror(errno));
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why_ = "cannot lock " + file.string() + ": it is not a regular file";
+        ::close(fd_);
+        fd_ = -1;
         return;
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {

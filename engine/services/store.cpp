@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace sky {
 namespace {
@@ -46,6 +47,18 @@ bool exists_at_all(const std::filesystem::path& p) {
     return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
 }
 
+// The store and its journal must be plain files of their own: SQLite would write through a link
+// (into whatever it points at) and wait for ever on a pipe. False with why.
+bool usable_name(const std::filesystem::path& p, std::string& why) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT || (why = p.string() + ": " + std::strerror(errno), false);
+    if (S_ISREG(st.st_mode)) return true;
+    why = p.string() + (S_ISLNK(st.st_mode) ? " is a link" : S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file");
+    return false;
+}
+
+constexpr const char* keeps_trying = " The game keeps trying.";
+
 // Unbinds as well as resets: the bound key text belongs to the caller.
 void done_with(sqlite3_stmt* stmt) {
     sqlite3_reset(stmt);
@@ -69,6 +82,7 @@ bool int_value(sqlite3_stmt* stmt, int column, int& out) {
 
 std::unique_ptr<Store> Store::in_memory(const std::vector<std::pair<std::string, int>>& values) {
     std::unique_ptr<Store> store(new Store(MemoryOnly{}));
+    store->throwaway_ = true;
     for (const auto& [key, value] : values) store->unsaved_.insert_or_assign(key, value);
     return store;
 }
@@ -77,12 +91,16 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
     // SQLite would open an empty name as a temporary database that looks persistent.
     if (file_.empty()) {
         Log::error("no store file given; settings and progress stay in memory this run");
+        notice_ = "Progress cannot be saved this run: there is no place to keep it.";
         return;
     }
     std::error_code ec;
     if (!make_folders(file_.parent_path(), ec)) {
         Log::error("cannot create the store folder " + file_.parent_path().string() + " (" +
                    ec.message() + "); settings and progress stay in memory this run");
+        last_failure_ = "the folder " + file_.parent_path().string() + " cannot be made (" + ec.message() + ").";
+        notice_ = "Progress cannot be saved: " + last_failure_ + keeps_trying;
+        reopen_ = true;
         return;
     }
     std::string why;
@@ -112,7 +130,12 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
     }
     if (result != OpenResult::Ok) {
         close();
-        notice_ = "Progress cannot be saved this run: " + why;
+        // A file that could not be opened (busy, refused, planted) may be usable later; a
+        // damaged one that could not be moved aside is left alone.
+        reopen_ = result == OpenResult::Failed && notice_.empty();
+        last_failure_ = why + ".";
+        notice_ = reopen_ ? "Progress cannot be saved: " + last_failure_ + keeps_trying
+                          : "Progress cannot be saved this run: " + why;
         Log::error("cannot open the store " + file_.string() + " (" + why +
                    "); settings and progress stay in memory this run");
     }
@@ -150,7 +173,8 @@ std::map<std::string, int> Store::salvage() const {
 Store::~Store() { close(); }
 
 Store::OpenResult Store::open_file(std::string& why) {
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (!usable_name(file_, why) || !usable_name(file_.string() + "-journal", why)) return OpenResult::Failed;
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return OpenResult::Failed;
@@ -306,6 +330,13 @@ bool Store::write_row(std::string_view key, int value, std::string& error) {
 void Store::set_int(std::string_view key, int value) {
     if (!db_) {
         unsaved_.insert_or_assign(std::string(key), value);
+        if (throwaway_) return;
+        // Memory mode was said once; each write tries the file again, quietly.
+        if (!try_reopen()) {
+            ++failed_writes_;
+            return;
+        }
+        save_pending();
         return;
     }
     std::string error;
@@ -314,14 +345,52 @@ void Store::set_int(std::string_view key, int value) {
     if (!write_row(key, value, error)) {
         Log::error("cannot save " + quoted(key) + " to the store " + file_.string() + ": " + error +
                    "; the new value holds until it can be saved");
-        unsaved_.insert_or_assign(std::string(key), value);
+        write_failed(key, value, error);
         return;
     }
     if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    save_pending();
+}
+
+void Store::write_failed(std::string_view key, int value, const std::string& error) {
+    unsaved_.insert_or_assign(std::string(key), value);
+    last_failure_ = error;
+    ++failed_writes_;
+}
+
+void Store::save_pending() {
+    if (throwaway_ || unsaved_.empty()) return;
+    if (!db_ && !try_reopen()) return;
+    std::string error;
     for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        if (!write_row(it->first, it->second, error)) break;
+        if (!write_row(it->first, it->second, error)) {
+            last_failure_ = error;
+            return;
+        }
         it = unsaved_.erase(it);
     }
+    last_failure_.clear();
+}
+
+bool Store::try_reopen() {
+    if (!reopen_ || db_) return db_ != nullptr;
+    std::error_code ec;
+    std::string why;
+    if (!make_folders(file_.parent_path(), ec)) return false;
+    if (open_file(why) != OpenResult::Ok) {
+        close();
+        return false;
+    }
+    reopen_ = false;
+    Log::info("the store " + file_.string() + " can be used again; saving what was kept in memory");
+    return true;
+}
+
+std::string Store::saving_problem() const {
+    if (throwaway_ || unsaved_.empty()) return "";
+    if (last_failure_.empty()) return notice_.empty() ? "Progress cannot be saved." : notice_;
+    return "Progress cannot be saved: " + last_failure_ + (last_failure_.ends_with('.') ? "" : ".") +
+           (db_ || reopen_ ? keeps_trying : "");
 }
 
 std::vector<std::pair<std::string, int>> Store::all() const {

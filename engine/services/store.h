@@ -42,11 +42,23 @@ public:
     // After close the store runs from memory.
     void close();
 
-    // What the player should be told about this run's saving (a damaged file recovered, a
-    // read-only or unusable store); empty when all is well.
+    // What the player should be told about this run's saving when it starts (a damaged file
+    // recovered, a read-only or unusable store or folder); empty when all is well.
     const std::string& notice() const { return notice_; }
     // Values whose last write has not reached the disk yet.
     std::size_t unsaved_count() const { return unsaved_.size(); }
+
+    // While progress written this run is not on disk (a full disk, a folder that cannot be
+    // made, a read-only file): what the player should be told; empty once all of it is saved,
+    // and always for a throwaway store.
+    std::string saving_problem() const;
+    // How many writes have failed this run, so that a watcher sees each new failure.
+    std::size_t failed_writes() const { return failed_writes_; }
+    // Why the pending values are not saved (the last failure, else the notice); empty when none.
+    std::string unsaved_reason() const { return unsaved_.empty() || throwaway_ ? "" : last_failure_.empty() ? notice_ : last_failure_; }
+    // Tries again to save what is pending, opening the file first if it could not be opened
+    // before. Writes call it themselves; the game calls it now and then, and at the end.
+    void save_pending();
 
     // Tests: while set, a write whose key the function accepts fails as a full disk would.
     void set_write_fault_for_tests(std::function<bool(std::string_view key)> fault) { write_fault_ = std::move(fault); }
@@ -58,6 +70,8 @@ private:
     enum class OpenResult { Ok, Damaged, Failed };
 
     OpenResult open_file(std::string& why);
+    bool try_reopen();
+    void write_failed(std::string_view key, int value, const std::string& error);
     bool move_aside(const std::string& why, std::size_t salvaged);
     std::map<std::string, int> salvage() const;
     bool write_row(std::string_view key, int value, std::string& error);
@@ -71,6 +85,10 @@ private:
     // Values whose last write did not reach the disk; read before the file.
     std::map<std::string, int, std::less<>> unsaved_;
     std::string notice_;
+    std::string last_failure_;  // why the last write failed, while anything is unsaved
+    std::size_t failed_writes_ = 0;
+    bool throwaway_ = false;  // in_memory(): never meant to reach the disk
+    bool reopen_ = false;     // the file could not be opened: try again at the next write
     std::function<bool(std::string_view)> write_fault_;
 };
 

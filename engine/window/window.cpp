@@ -9,6 +9,11 @@
 #include "engine/window/window_impl.h"
 #include "engine/window/window_input.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(SKYHAUL_X11)
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
+
 namespace sky {
 namespace {
 
@@ -45,6 +50,39 @@ bool start_video(bool offscreen, std::string& error) {
     return true;
 }
 
+// The size the display server gives the window, where SDL may believe another: with no window
+// manager on X11 a switch to fullscreen is never carried out (a window manager does that), yet
+// SDL reports the screen's size. There, a fullscreen window is put over its display here. False
+// where there is nothing to ask (not X11).
+bool real_window_size(SDL_Window* window, int& w, int& h) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(SKYHAUL_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, info.info.x11.window, &a) || a.width <= 0 || a.height <= 0) return false;
+    w = a.width;
+    h = a.height;
+    SDL_Rect screen;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) &&
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0 && (w != screen.w || h != screen.h)) {
+        // With a window manager this asks for what it is doing anyway; with none it is the switch.
+        XMoveResizeWindow(display, info.info.x11.window, screen.x, screen.y, static_cast<unsigned>(screen.w),
+                          static_cast<unsigned>(screen.h));
+        XSync(display, False);
+        if (XGetWindowAttributes(display, info.info.x11.window, &a) && a.width > 0 && a.height > 0) {
+            w = a.width;
+            h = a.height;
+        }
+    }
+    return true;
+#else
+    (void)window, (void)w, (void)h;
+    return false;
+#endif
+}
+
 // Whether a window's top-left corner at (x, y) would be on one of the screens.
 bool on_a_display(int x, int y) {
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
@@ -53,6 +91,18 @@ bool on_a_display(int x, int y) {
             return true;
     }
     return false;
+}
+
+// The usable part of the display holding (x, y), else of the first display; false when SDL
+// knows of none.
+bool usable_bounds_at(std::optional<int> x, std::optional<int> y, SDL_Rect& out) {
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; x && y && i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0 && *x >= r.x && *y >= r.y && *x < r.x + r.w && *y < r.y + r.h)
+            return SDL_GetDisplayUsableBounds(i, &out) == 0;
+    }
+    return n > 0 && SDL_GetDisplayUsableBounds(0, &out) == 0;
 }
 
 }  // namespace
@@ -68,10 +118,24 @@ Window::Impl::~Impl() {
 void Window::Impl::refresh_size() {
     SDL_GL_GetDrawableSize(window, &drawable_w, &drawable_h);
     SDL_GetWindowSize(window, &window_w, &window_h);
+    int real_w = 0, real_h = 0;
+    if (!offscreen && real_window_size(window, real_w, real_h) && (real_w != window_w || real_h != window_h) && window_w > 0 &&
+        window_h > 0) {
+        // Draw into the window as it is: SDL's size would put part of the frame off its edges.
+        drawable_w = drawable_w * real_w / window_w;
+        drawable_h = drawable_h * real_h / window_h;
+        window_w = real_w;
+        window_h = real_h;
+    }
     if (!offscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
         windowed.width = window_w;
         windowed.height = window_h;
         SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+            frame_left = left;
+            frame_top = top;
+        }
     }
 }
 
@@ -127,6 +191,16 @@ std::shared_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     std::optional<int> x = config.x, y = config.y;
     if (x && y && !on_a_display(*x, *y)) x = y = std::nullopt;  // that screen is gone
     if (!config.offscreen) {
+        SDL_Rect usable;
+        if (config.fit_to_display && usable_bounds_at(x, y, usable)) {
+            width = std::min(width, usable.w);
+            height = std::min(height, usable.h);
+            // Kept whole on that display.
+            if (x && y) {
+                x = std::clamp(*x, usable.x, std::max(usable.x, usable.x + usable.w - width));
+                y = std::clamp(*y, usable.y, std::max(usable.y, usable.y + usable.h - height));
+            }
+        }
         width = std::max(width, min_window_width);
         height = std::max(height, min_window_height);
     }
@@ -182,12 +256,13 @@ void Window::set_fullscreen(bool on) {
 }
 
 WindowPlacement Window::placement() const {
+    if (!impl_->offscreen && !fullscreen()) impl_->refresh_size();
     WindowPlacement p = impl_->windowed;
     p.fullscreen = fullscreen();
-    if (!p.fullscreen && !impl_->offscreen) {
-        SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
-        SDL_GetWindowSize(impl_->window, &p.width, &p.height);
-    }
+    // Where the frame's corner is, which is where the next start asks for the window to go: the
+    // inside's corner would move the window down and right by its frame at every start.
+    p.x -= impl_->frame_left;
+    p.y -= impl_->frame_top;
     return p;
 }
 

@@ -27,6 +27,9 @@ struct WindowConfig {
     int height = 720;
     std::optional<int> x, y;  // where on the desktop; unset: centred
     bool fullscreen = false;
+    // Shrinks the size to what the display the window opens on can show (a remembered window
+    // from a bigger screen, or a file edited by hand).
+    bool fit_to_display = false;
     bool offscreen = false;
     bool vsync = true;  // windows only; an offscreen surface never waits
     bool gles = false;  // ask for a GLES 3.0 context instead of desktop GL 3.3 core

@@ -19,6 +19,9 @@ struct Window::Impl {
     int window_w = 0, window_h = 0;  // in the units mouse events use
     // The last size and place while windowed, which fullscreen leaves as they were.
     WindowPlacement windowed;
+    // The window manager's frame around the window while windowed, left and top: a new window
+    // is placed by its frame's corner, while SDL reports where the inside is.
+    int frame_left = 0, frame_top = 0;
 
     // Finger slot i is pointer id 1 + i; a lifted finger frees its slot for the next touch.
     static constexpr int finger_slots = 16;

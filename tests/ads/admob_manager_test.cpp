@@ -103,15 +103,15 @@ TEST_F(AdmobManagerTest, ShowWithNothingLoadedLoadsVehicleThenFuelAndShowsNothin
     m.ShowRewardBasedVideo();
     EXPECT_EQ(requests(), (std::vector<std::string>{"rewarded " + kVehicleId + " npa=0", "rewarded " + kFuelId + " npa=0"}));
     EXPECT_EQ(on_screen("rewarded"), nullptr);
-    m.ShowRewardBasedVideo();  // still loading: two more loads, nothing shown
-    EXPECT_EQ(requests().size(), 4u);
+    m.ShowRewardBasedVideo();  // still loading: no new load (it would start the wait again), nothing shown
+    EXPECT_EQ(requests().size(), 2u);
     seconds(1.2);
     EXPECT_EQ(on_screen("rewarded"), nullptr);
-    EXPECT_EQ(log.count("HandleRewardBasedVideoLoaded event received"), 1u) << "each load replaces the one running";
+    EXPECT_EQ(log.count("HandleRewardBasedVideoLoaded event received"), 1u) << "the Fuel load replaced the Vehicle one";
     m.ShowRewardBasedVideo();
     step();
     EXPECT_NE(on_screen("rewarded"), nullptr);
-    EXPECT_EQ(requests().size(), 4u);
+    EXPECT_EQ(requests().size(), 2u);
 }
 
 TEST_F(AdmobManagerTest, RewardedVideoNotificationsArriveInTheSdksOrderWithTheirLogLines) {

@@ -133,10 +133,12 @@ TEST_F(XprTest, JarLoaderCallsThePluginWhenJavaIsThere) {
     EXPECT_EQ(ads::JarLoader::GetDensity(*engine), 420);
     ads::JarLoader::DisplayToastMessage(*engine, "hi");
     ads::JarLoader::CancelToastMessage(*engine);
-    EXPECT_EQ(java->calls, (std::vector<std::string>{"com.unity3d.player.UnityPlayer.currentActivity",
-                                                     "com.quor.PackageLister.PackageLister", "GetPackageList(com.fenmoor.)",
-                                                     "GetPackageList(com.brindle.)", "GetDensity", "DisplayToast(hi,5)",
-                                                     "ForceEndToast"}));
+    // Every plugin call that takes the activity gets SDL's, the one the game runs in.
+    EXPECT_EQ(java->calls, (std::vector<std::string>{"SDL_AndroidGetActivity", "com.quor.PackageLister.PackageLister",
+                                                     "GetPackageList(com.fenmoor.) on the activity",
+                                                     "GetPackageList(com.brindle.) on the activity",
+                                                     "GetDensity() on the activity", "DisplayToast(hi,5) on the activity",
+                                                     "ForceEndToast()"}));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(DesktopFolders, DataDirHoldsBothElseTheXdgFolders) {
     TempDir dir;
     DesktopFolders in_dir = desktop_folders(dir.path());
     EXPECT_EQ(in_dir.config_dir, dir / "config");
-    EXPECT_EQ(in_dir.pictures_dir, dir / "screenshots");
+    EXPECT_EQ(in_dir.pictures_dir(), dir / "screenshots");
     EXPECT_EQ(in_dir.window_file(), dir / "config" / "window.json");
 
     Env env;
@@ -52,11 +52,11 @@ TEST(DesktopFolders, DataDirHoldsBothElseTheXdgFolders) {
     env.set("XDG_CONFIG_HOME", (dir / "cfg").string());
     env.unset("XDG_PICTURES_DIR");
     EXPECT_EQ(desktop_folders(std::nullopt).config_dir, dir / "cfg" / "skyhaul");
-    EXPECT_EQ(desktop_folders(std::nullopt).pictures_dir, dir / "home" / "Pictures") << "no user-dirs.dirs";
+    EXPECT_EQ(desktop_folders(std::nullopt).pictures_dir(), dir / "home" / "Pictures") << "no user-dirs.dirs";
     write_file(dir / "cfg" / "user-dirs.dirs", "# xdg-user-dirs\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
-    EXPECT_EQ(desktop_folders(std::nullopt).pictures_dir, dir / "home" / "Bilder");
+    EXPECT_EQ(desktop_folders(std::nullopt).pictures_dir(), dir / "home" / "Bilder");
     write_file(dir / "cfg" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$(rm -rf ~)\"\n");
-    EXPECT_EQ(desktop_folders(std::nullopt).pictures_dir, dir / "home" / "Pictures") << "never run, only read";
+    EXPECT_EQ(desktop_folders(std::nullopt).pictures_dir(), dir / "home" / "Pictures") << "never run, only read";
     env.set("XDG_CONFIG_HOME", "relative/cfg");
     EXPECT_EQ(desktop_folders(std::nullopt).config_dir, dir / "home" / ".config" / "skyhaul") << "a relative one is ignored";
 }

@@ -53,8 +53,14 @@ TEST(Script, MalformedLinesNameTheLineAndTheProblem) {
         {"1 watch /A Spinner\n", "line 1: 'watch' takes a PATH, or a PATH, a COMPONENT and fields"},
         {"1 click \"/Canvas/Play\n", "line 1: unclosed quote"},
         {"1 state\n", "line 1: 'state' takes 1 argument(s), got 0"},
-        {"0 dt 0\n", "line 1: 'dt' wants seconds above 0, up to 1"},
-        {"0 dt fast\n", "line 1: 'dt' wants seconds above 0, up to 1"},
+        {"0 dt 0\n", "line 1: 'dt' wants seconds from 0.0001 up to 1"},
+        {"0 dt fast\n", "line 1: 'dt' wants seconds from 0.0001 up to 1"},
+        // A step so small that game time never reaches the next line.
+        {"0 dt 1e-300\n", "line 1: 'dt' wants seconds from 0.0001 up to 1"},
+        {"0 dt 0.00009\n", "line 1: 'dt' wants seconds from 0.0001 up to 1"},
+        {"0 dt nan\n", "line 1: 'dt' wants seconds from 0.0001 up to 1"},
+        {"0 dt inf\n", "line 1: 'dt' wants seconds from 0.0001 up to 1"},
+        {"0 dt 1.5\n", "line 1: 'dt' wants seconds from 0.0001 up to 1"},
         {"1 seed 5\n", "line 1: 'seed' belongs at time 0"},
         {"0 seed -5\n", "line 1: 'seed' wants a whole number"},
         {"0 store Cash\n", "line 1: 'store' takes nothing, or a KEY and a VALUE"},
@@ -69,6 +75,14 @@ TEST(Script, MalformedLinesNameTheLineAndTheProblem) {
         ParsedScript s = parse_script(c.text);
         EXPECT_NE(s.error.find(c.expected), std::string::npos) << c.text << " gave: " << s.error;
         EXPECT_TRUE(s.commands.empty()) << c.text;
+    }
+}
+
+TEST(Script, FrameStepsFromTheFloorToOneSecondAreTaken) {
+    for (const char* text : {"0 dt 0.0001\n", "0 dt 0.016666666666666666\n", "0 dt 1\n"}) {
+        ParsedScript s = parse_script(text);
+        EXPECT_TRUE(s.error.empty()) << text << " gave: " << s.error;
+        EXPECT_EQ(s.commands.size(), 1u) << text;
     }
 }
 

@@ -119,6 +119,29 @@ TEST_F(AdsRun, WithNoFillTheButtonShowsNothingAndCountsNothing) {
     EXPECT_NE(showing(end, "/VehicleSelectionPanel"), nullptr);
 }
 
+// Loads take 10 s on a slow network. Presses of the video button while the first load is under
+// way start nothing new, so the video is there for the press after the 10 s (from 1.5 s on).
+TEST_F(AdsRun, WithASlowNetworkPressesDuringTheLoadDoNotPutTheVideoOff) {
+    ProgramResult r = run(to_locked_page +
+                          "1.7 state pressed.json\n"
+                          "4.0 click Lock/WatchVideoAdForFreeCar\n"
+                          "8.0 click Lock/WatchVideoAdForFreeCar\n"
+                          "11.0 click Lock/WatchVideoAdForFreeCar\n"
+                          "11.3 state waiting.json\n"
+                          "12.0 click Lock/WatchVideoAdForFreeCar\n"
+                          "12.5 state playing.json\n"
+                          "12.7 quit\n",
+                          {"--ads", "slow"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(request_count(report("pressed.json")), 2) << "a Vehicle and a Fuel load";
+    json waiting = report("waiting.json");
+    EXPECT_EQ(request_count(waiting), 2) << "no new loads while the first is under way";
+    EXPECT_TRUE(waiting["ads"]["showing"].empty());
+    json playing = report("playing.json");
+    EXPECT_NE(ad_showing(playing, "rewarded"), nullptr) << "the press after the load shows the video";
+    EXPECT_EQ(log_count(playing, "HandleRewardBasedVideoLoaded event received"), 1);
+}
+
 TEST_F(AdsRun, TheAdTestSceneHandsItsManagerAndBannerOnToTheGameScene) {
     write_file(dir / "s.txt",
                "0.3 click LoadBanner\n"

@@ -197,5 +197,39 @@ TEST_F(CargoMission, CarriesACrateToTheDropZoneDropsItAndLandsOnThePad) {
     expect_no_errors(end);
 }
 
+// The crate caught as in the carry above and lifted off, then the helicopter set down beside it
+// with it on the hook (sliding right on the way down) and, after a while on the ground, full UP. Sample by sample the crate and the hook
+// stay above the ground, still hooked; the helicopter leaves the ground with its load.
+TEST_F(CargoMission, SettingDownWithACrateOnTheHookLeavesItOnTheGroundAndTakesOffWithIt) {
+    const std::string landing =
+        "22.0 key_down Up\n24.0 key_up Up\n"
+        "25.0 key_down W\n26.8 key_up W\n"
+        "27.4 key_down Up\n28.3 key_up Up\n"
+        "31.0 key_down Down\n31.4 key_up Down\n"
+        "32.5 key_down Up\n34.5 key_up Up\n"
+        "35.0 key_down Down\n35.5 key_down Right\n37.0 key_up Right\n45.0 key_up Down\n"
+        "46.0 key_down Up\n56.0 key_up Up\n";
+    ProgramResult r = GameRun::run(to_mission + landing + state_samples(22.0, 56.0, 0.5) + "56.5 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Vec crate_start = at(report(sample_name(22.0)), crate);
+    const double ground = crate_start.y - 0.9;  // a 1.8 m crate standing on it
+    double landed_at = -1;
+    for (double t = 35.0; t <= 46.0 + 1e-9; t += 0.5) {
+        SCOPED_TRACE(t);
+        json s = report(sample_name(t));
+        ASSERT_EQ(attached(s), crate) << "still on the hook";
+        EXPECT_GT(at(s, crate).y, crate_start.y - 0.2) << "the crate never goes into the ground";
+        EXPECT_GT(at(s, hook).y, ground) << "nor the hook";
+        if (landed_at < 0 && at(s, heli).y - ground < 0.3) landed_at = t;  // standing on its skids
+    }
+    ASSERT_GT(landed_at, 0) << "the helicopter set down";
+    EXPECT_LT(landed_at, 45.0);
+    json up = report(sample_name(56.0));
+    EXPECT_GT(at(up, heli).y - ground, 20.0) << "ten seconds of UP take it well up";
+    EXPECT_EQ(attached(up), crate);
+    EXPECT_GT(at(up, crate).y - ground, 10.0) << "with the crate";
+    expect_no_errors(report("end.json"));
+}
+
 }  // namespace
 }  // namespace sky::test

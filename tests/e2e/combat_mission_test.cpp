@@ -200,3 +200,49 @@ TEST_F(CombatMission, FireOnTheGroundFiresNothing) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// The ninth mission taken up, then out of the AI helicopter's start area sideways at under 2 m,
+// below the floor of its trigger, and only then up: the AI helicopter still sets off as the
+// player leaves the area, so the chase cannot be skipped.
+TEST_F(CombatMission, LeavingTheStartAreaLowStillSendsTheAIHelicopterOff) {
+    constexpr const char* ai = "/Mission09(Clone)/AIHelicopter";
+    constexpr const char* area = "/Mission09(Clone)/AiStart";
+    std::string script = "0 watch /GameController canvas_handler Player\n" + menu_to_free_flight + take_up_mission(8) +
+                         "21.5 watch /Mission09(Clone)/AIHelicopter\n"
+                         "21.5 watch /Mission09(Clone)/AiStart\n"
+                         "22.0 key_down Up\n23.0 key_up Up\n"
+                         "23.0 key_down Left\n30.0 key_up Left\n"
+                         "31.0 key_down Up\n37.0 key_up Up\n";
+    for (int k = 0; k <= 15; ++k) script += std::to_string(22.0 + k) + " state " + sample_name(22.0 + k) + "\n";
+    ProgramResult r = run(script + "37.5 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+
+    const Vec waiting = vec(watched(report(sample_name(22.0)), ai)["position"]);
+    const Vec centre = vec(watched(report(sample_name(22.0)), area)["position"]);
+    bool left_low = false;
+    for (int k = 0; k <= 15; ++k) {
+        SCOPED_TRACE(22 + k);
+        json s = report(sample_name(22.0 + k));
+        const Vec p = vec(controller(s)["Player"]["position"]);
+        const bool out = std::abs(p.x - centre.x) > 30 || std::abs(p.z - centre.z) > 30;
+        if (!out) {
+            EXPECT_LT(p.y, 5.0) << "under the trigger's floor the whole way out";
+            continue;
+        }
+        if (!left_low) {
+            left_low = true;
+            EXPECT_LT(p.y, 5.0) << "left the area low";
+            continue;  // the sample of leaving: the AI helicopter has just been sent off
+        }
+        EXPECT_FALSE(watched(s, area)["active"].get<bool>()) << "the start acts once, as the trigger does";
+        EXPECT_GT(distance(vec(watched(s, ai)["position"]), waiting), 5.0) << "the AI helicopter flies its path";
+    }
+    EXPECT_TRUE(left_low);
+    expect_no_errors(report("end.json"));
+}
+
+}  // namespace
+}  // namespace sky::test

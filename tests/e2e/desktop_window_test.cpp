@@ -127,5 +127,84 @@ TEST_F(DesktopWindow, OffscreenRunsRememberNothingAndSaveNoF12Shots) {
     EXPECT_FALSE(fs::exists(dir / "data" / "screenshots"));
 }
 
+// A remembered size bigger than the screen (another monitor's, or edited by hand) is fitted to
+// the display the window opens on, and so is what is remembered next.
+TEST_F(DesktopWindow, ARememberedSizeIsFittedToTheDisplay) {
+    write_file(dir / "data" / "config" / "window.json",
+               "{\"x\": 0, \"y\": 0, \"width\": 16384, \"height\": 16384, \"fullscreen\": false}\n");
+    ProgramResult r = windowed({"--screenshot", "fitted.png"}, "quit.txt");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto [w, h] = png_size(dir / "fitted.png");
+    EXPECT_LE(w, 1600);
+    EXPECT_LE(h, 1000);
+    EXPECT_LE(remembered()["width"], 1600);
+    EXPECT_LE(remembered()["height"], 1000);
+}
+
+// With no window manager nobody carries out a switch to fullscreen, which SDL takes as done:
+// the game puts the window over the screen itself, and draws at the size the window really has
+// (drawn at the screen's size into the unchanged window, the top of the frame was cut off).
+TEST_F(DesktopWindow, F11WithNoWindowManagerFillsTheScreenAndDrawsAtTheWindowsRealSize) {
+    if (!fs::exists("/usr/bin/xwininfo")) GTEST_SKIP() << "no xwininfo";
+    write_file(dir / "f11shot.txt", "0.5 tap F11\n2.0 screenshot " + (dir / "f11.png").string() + "\n4.0 quit\n");
+    // The window's size as the X server has it, asked while the run is fullscreen (until it covers
+    // the screen, or the run ends: slow starts under load).
+    write_file(dir / "geometry.sh",
+               "\"$@\" & for i in $(seq 80); do g=$(xwininfo -root -tree | grep '\"Skyhaul\"');"
+               " case \"$g\" in *1280x800+0+0*) break;; esac; sleep 0.25; done; echo \"$g\"; wait $!\n");
+    ProgramResult r;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        r = run_program(xvfb_run, {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", (dir / "geometry.sh").string(), skyhaul_binary(),
+                                   "--data-dir", (dir / "data").string(), "--window", "1280x720", "--script",
+                                   (dir / "f11shot.txt").string()},
+                        dir.path());
+        if (r.err.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("1280x800+0+0"), std::string::npos) << "the window covers the screen: " << r.out;
+    EXPECT_EQ(png_size(dir / "f11.png"), std::make_pair(1280, 800));
+}
+
+// Under a window manager, which puts a new window's frame where it is asked to go: the place
+// remembered is the frame's, so start after start the window stays where it was left.
+TEST_F(DesktopWindow, UnderAWindowManagerTheWindowStaysWhereItWasLeft) {
+    if (!fs::exists("/usr/bin/openbox")) GTEST_SKIP() << "no openbox";
+    write_file(dir / "data" / "config" / "window.json",
+               "{\"x\": 2, \"y\": 80, \"width\": 1024, \"height\": 576, \"fullscreen\": false}\n");
+    write_file(dir / "wm.sh", "openbox >/dev/null 2>&1 & sleep 1; for i in 1 2 3; do \"$@\" || exit; done\n");
+    ProgramResult r;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        r = run_program(xvfb_run, {"-a", "-s", "-screen 0 1600x1000x24", "/bin/sh", (dir / "wm.sh").string(), skyhaul_binary(),
+                                   "--data-dir", (dir / "data").string(), "--script", (dir / "quit.txt").string()},
+                        dir.path());
+        if (r.err.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(remembered()["x"], 2);
+    EXPECT_EQ(remembered()["y"], 80);
+    EXPECT_EQ(remembered()["width"], 1024);
+}
+
+// F12 into a pictures folder where nothing can be written (here /proc, which even root cannot
+// write to): the note says so once the write has failed, never that the shot was saved.
+TEST_F(DesktopWindow, TheScreenshotNoteSaysWhatBecameOfTheShot) {
+    write_file(dir / "note.txt", "0.5 tap F12\n2.5 state " + (dir / "note.json").string() + "\n3.0 quit\n");
+    const std::vector<std::string> args = {
+        "HOME=" + (dir / "home").string(), "XDG_CONFIG_HOME=" + (dir / "cfg").string(), "XDG_DATA_HOME=" + (dir / "xdg").string(),
+        "XDG_PICTURES_DIR=/proc", xvfb_run, "-a", "-s", "-screen 0 1600x1000x24", skyhaul_binary(), "--script",
+        (dir / "note.txt").string()};
+    ProgramResult r;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        r = run_program("/usr/bin/env", args, dir.path());
+        if (r.err.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string note;
+    const nlohmann::json report = nlohmann::json::parse(read_file(dir / "note.json"));
+    for (const auto& e : report["showing"])
+        if (e["path"] == "/ScreenshotNote/Plate/Text") note = e["text"].get<std::string>();
+    EXPECT_EQ(note.rfind("The screenshot could not be saved to /proc/skyhaul-", 0), 0u) << report["showing"].dump() << r.err;
+}
+
 }  // namespace
 }  // namespace sky::test

@@ -155,6 +155,8 @@ TEST_F(Flight, CrashIntoThePowerLineAndRespawnFromThePrompt) {
 
     json crashed = report("crashed.json");
     EXPECT_TRUE(shows(crashed, "/Canvas/RespawnAfterCrash")) << "the crash prompt";
+    EXPECT_TRUE(shows(flying, "/Canvas/MiniMap/MapCanvas"));
+    EXPECT_FALSE(shows(crashed, "/Canvas/MiniMap/MapCanvas")) << "no minimap over the crash prompt";
     EXPECT_FALSE(controller(crashed)["Player"]["active"].get<bool>()) << "the helicopter is hidden";
     EXPECT_TRUE(heli(crashed)["once"].get<bool>());
     EXPECT_FALSE(heli(crashed)["EnableControls"].get<bool>());
@@ -171,6 +173,7 @@ TEST_F(Flight, CrashIntoThePowerLineAndRespawnFromThePrompt) {
 
     json back = report("back.json");
     EXPECT_FALSE(shows(back, "/Canvas/RespawnAfterCrash"));
+    EXPECT_TRUE(shows(back, "/Canvas/MiniMap/MapCanvas")) << "the minimap comes back with the flight";
     EXPECT_TRUE(controller(back)["Player"]["active"].get<bool>());
     EXPECT_TRUE(heli(back)["EnableControls"].get<bool>());
     EXPECT_FALSE(heli(back)["once"].get<bool>()) << "re-armed for the next crash";
@@ -180,6 +183,51 @@ TEST_F(Flight, CrashIntoThePowerLineAndRespawnFromThePrompt) {
         << "back 25 m behind the nearest marker";
     EXPECT_LT(heli_position(back).y, 2.0);
     expect_no_errors(report("end.json"));
+}
+
+// Down into the pond west of the first marker, then Home from the pause screen while the black
+// cover is up (the fade's respawn has not come yet), paused by either input that works under the
+// cover; garage, Play, and the next flight's chase camera follows the new helicopter instead of
+// staying at the pond.
+TEST_F(Flight, HomeDuringTheWaterFadeLeavesTheNextFlightsCameraFollowing) {
+    for (const char* pause : {"tap P", "pad_tap start"}) {
+        SCOPED_TRACE(pause);
+        std::filesystem::remove_all(dir / "data");  // a fresh store: the consent screen again
+        ProgramResult r = run(std::string("0 watch /MainCamera\n"
+                                          "4.6 key_down Up\n7.6 key_up Up\n"
+                                          "8 key_down Left\n19 key_up Left\n"
+                                          "20.5 key_down W\n22.5 key_up W\n"
+                                          "26 key_down Down\n27 pad_plug\n28.1 key_up Down\n"
+                                          "28.2 ") +
+                              pause +
+                              "\n"
+                              "28.4 state paused.json\n"
+                              "28.5 click Pause_Panel/Home\n"
+                              "28.7 state home.json\n"
+                              "29 click MainMenuPanel/GoToGarage\n"
+                              "29.5 click VehicleSelectionPanel/Play\n"
+                              "33 key_down Up\n36 key_up Up\n"
+                              "38 state again.json\n"
+                              "38.2 quit\n");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        json paused = report("paused.json");
+        ASSERT_TRUE(shows(paused, "/Canvas/blackScreen")) << "paused under the cover, before the respawn";
+        ASSERT_TRUE(shows(paused, "/Canvas/Pause_Panel"));
+        const Vec pond = heli_position(paused);
+        EXPECT_LT(horizontal(pond, Vec{-180, 0, -420}), 20.0) << "in the pond";
+
+        json home = report("home.json");
+        EXPECT_TRUE(shows(home, "/Canvas/MainMenuPanel"));
+        EXPECT_FALSE(shows(home, "/Canvas/blackScreen"));
+
+        json again = report("again.json");
+        const Vec flown = heli_position(again);
+        EXPECT_GT(horizontal(flown, pond), 100.0) << "the new helicopter stands at the first marker";
+        EXPECT_LT(distance(vec(watched(again, "/MainCamera")["position"]), flown), 15.0)
+            << "the camera rig follows it, not left at the pond";
+        EXPECT_GT(controller(again)["Altitude"].get<double>(), 3.0) << "and it takes off";
+        expect_no_errors(report("end.json"));
+    }
 }
 
 }  // namespace

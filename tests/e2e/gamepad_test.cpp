@@ -3,6 +3,7 @@
 // the first start marker with the trigger and the stick, Go on the briefing, and the mission
 // running. The HUD speaks the controller's language while it is in use, and pulling the
 // controller out hands the game back to the keyboard.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,51 @@ TEST_F(GamepadRun, AFiresTheMissileOfACombatMission) {
     json end = report("end.json");
     EXPECT_EQ(watched(end, "/Missile(Clone)")["active"], true);
     EXPECT_EQ((*showing(end, "/FireBtn/ShootMissile/PadHint/Label"))["text"], "A");
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// P and the controller's Start follow the one pause rule: never under the quit prompt, whether
+// the prompt came over the pause screen (its QUIT button) or over the flight (the back key);
+// out from under it, either resumes.
+TEST_F(GamepadRun, PauseInputsLeaveTheQuitPromptAloneOverPauseAndOverFlight) {
+    for (const char* input : {"tap P", "pad_tap start"}) {
+        SCOPED_TRACE(input);
+        std::filesystem::remove_all(dir / "data");  // a fresh store: the consent screen again
+        const std::string in = input;
+        ProgramResult result = run("0.5 click MainMenuPanel/GoToGarage\n"
+                                   "1.0 click VehicleSelectionPanel/Play\n"
+                                   "4.5 pad_plug\n"
+                                   "4.6 click GamePlay/Pause_Resume\n"
+                                   "4.8 click Pause_Panel/Quit\n"
+                                   "5.0 " + in + "\n"
+                                   "5.2 state over_pause.json\n"
+                                   "5.4 click Quit_Panel/Quit\n"
+                                   "5.6 " + in + "\n"
+                                   "5.8 state resumed.json\n"
+                                   "6.0 tap Escape\n"
+                                   "6.2 " + in + "\n"
+                                   "6.4 state over_flight.json\n"
+                                   "6.5 quit\n");
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        struct Sample {
+            const char* name;
+            bool prompt, pause;
+            double time_scale;
+        };
+        for (const Sample& c : {Sample{"over_pause.json", true, true, 0}, Sample{"resumed.json", false, false, 1},
+                                Sample{"over_flight.json", true, false, 0}}) {
+            SCOPED_TRACE(c.name);
+            json r = report(c.name);
+            EXPECT_EQ(showing(r, "/Quit_Panel") != nullptr, c.prompt);
+            EXPECT_EQ(showing(r, "/Pause_Panel") != nullptr, c.pause);
+            EXPECT_EQ(r["time_scale"], c.time_scale);
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/store.h"
 #include "tests/e2e/game_run.h"
 
 namespace sky::test {
@@ -120,6 +121,43 @@ TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
     EXPECT_EQ(sound_count(end, "Mcom"), 1) << "the pad is reached once";
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
     for (const auto& line : end["log"]) EXPECT_EQ(line.get<std::string>().find("error"), std::string::npos) << line;
+}
+
+// The fifth success brings the "rate us" popup over the success screen. The back key closes the
+// popup first, as LATER does (the count starts again), then the success screen under it; the HUD
+// comes back with nothing over it.
+TEST_F(FirstMission, BackKeyClosesTheRateUsPopupBeforeTheSuccessScreen) {
+    {
+        // Four missions won before, and the consent screen answered.
+        Store store(dir / "data" / "store.sqlite3");
+        store.set_int("Game Won", 4);
+        store.set_int("PolicyCheck", 1);
+        store.set_int("npa", 0);
+    }
+    ProgramResult r = GameRun::run(to_briefing + flight +
+                                   "50.0 state popup.json\n"
+                                   "50.2 tap Escape\n"
+                                   "50.4 state later.json\n"
+                                   "50.6 tap Escape\n"
+                                   "50.8 state flying.json\n"
+                                   "51.0 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    struct Sample {
+        const char* name;
+        bool popup, success, hud;
+    };
+    for (const Sample& c : {Sample{"popup.json", true, true, false}, Sample{"later.json", false, true, false},
+                            Sample{"flying.json", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        json s = report(c.name);
+        EXPECT_EQ(showing(s, "/Rate_us_popup_panel") != nullptr, c.popup);
+        EXPECT_EQ(showing(s, "/Rate_us_popup_panel/Dim") != nullptr, c.popup) << "its dimmed backdrop with it";
+        EXPECT_EQ(showing(s, "/M_complete_Panel") != nullptr, c.success);
+        EXPECT_EQ(showing(s, "/GamePlay") != nullptr, c.hud);
+        EXPECT_EQ(showing(s, "/Quit_Panel"), nullptr);
+    }
+    EXPECT_EQ(report("later.json")["store"]["Game Won"], 0) << "closed as LATER closes it";
+    EXPECT_EQ(report("flying.json")["time_scale"], 1.0);
 }
 
 }  // namespace

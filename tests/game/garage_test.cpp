@@ -1,5 +1,8 @@
 // The garage: unlock thresholds on lifetime cash or videos, the page texts and bars, paging both
 // ways, selection, and the display-model rotor spin.
+#include <algorithm>
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "game/dummy_helicopter_rotator.h"
@@ -30,6 +33,9 @@ TEST_F(Garage, LockFollowsEitherThreshold) {
         {100, 0, 0, false},  {100, 0, 1, true},   {1499, 9, 1, true},   {1500, 0, 1, false},
         {100, 10, 1, false}, {2999, 19, 2, true}, {3000, 0, 2, false},  {0, 20, 2, false},
         {4500, 0, 3, false}, {4499, 29, 3, true}, {100000, 0, 3, false},
+        // Stored by hand: below 0 counts as none (page 0 stays free), the top of the type unlocks all.
+        {-5, 0, 0, false},   {0, -7, 0, false},   {-1000000, 0, 1, true}, {INT_MIN, INT_MIN, 0, false},
+        {INT_MAX, 0, 3, false}, {0, INT_MAX, 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "cash " << c.cash << " videos " << c.videos << " page " << c.page);
@@ -40,6 +46,7 @@ TEST_F(Garage, LockFollowsEitherThreshold) {
         EXPECT_EQ(on("SelectPlayerBtn"), !c.locked);
         EXPECT_TRUE(on("GarageObj"));
         EXPECT_TRUE(on("VehicleSelectionPanel"));
+        EXPECT_EQ(ch->TotalCashIncarSelection->text, std::to_string(std::max(c.cash, 0)) + " $");
     }
 }
 

@@ -1,5 +1,9 @@
 // Rewarded videos for helicopters through the garage's video button, the live ad manager and the
 // desktop ad network; the cash bonus.
+#include <climits>
+#include <functional>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "ads/admob_manager.h"
@@ -70,11 +74,11 @@ TEST_F(Rewards, TheVideoButtonLoadsFirstThenShowsAndTheRewardCountsAndLoadsTheNe
     EXPECT_EQ(ch->VideosWatched->text, "1/10");
 }
 
-TEST_F(Rewards, TwoPressesWithNothingLoadedStartLoadsTwiceAndCountNothing) {
+TEST_F(Rewards, TwoPressesWithNothingLoadedStartTheLoadsOnceAndCountNothing) {
     ch->WatchVideoAdForFreeCar();
     ch->WatchVideoAdForFreeCar();
     step();
-    EXPECT_EQ(video_requests().size(), 4u);
+    EXPECT_EQ(video_requests().size(), 2u) << "the second press waits for the loads of the first";
     EXPECT_FALSE(video_up());
     EXPECT_EQ(stored("VideosWatched", 0), 0);
 }
@@ -112,6 +116,47 @@ TEST_F(Rewards, CashBonusAddsFiveHundredAndRewritesBothCashTexts) {
     ch->CashAfterVideoAd();
     EXPECT_EQ(stored("Cash", 0), 1500);
     EXPECT_EQ(ch->TotalCash->text, "1500 $");
+}
+
+// Near the top of their type the progress figures stop there instead of wrapping negative (which
+// re-locked every helicopter); a negative stored value counts as none.
+TEST_F(Rewards, ProgressStopsAtTheTopOfItsTypeAndANegativeStoreCountsAsNone) {
+    const std::function<void()> mission = [&] {
+        canvas_handler::mission_continue = true;
+        ch->Mission_Completed_Fn();
+    };
+    const std::function<void()> bonus = [&] { ch->CashAfterVideoAd(); };
+    const std::function<void()> video = [&] { ch->RewardForCar(); };
+    struct Case {
+        const char* what;
+        const std::function<void()>& act;
+        const char* key;
+        int stored, expected;
+    };
+    const Case cases[] = {
+        {"mission reward", mission, "Cash", INT_MAX - 100, INT_MAX},
+        {"mission reward at the top", mission, "Cash", INT_MAX, INT_MAX},
+        {"mission reward on a negative cash", mission, "Cash", -5, 600},
+        {"cash bonus", bonus, "Cash", INT_MAX - 499, INT_MAX},
+        {"cash bonus on the lowest cash", bonus, "Cash", INT_MIN, 500},
+        {"video", video, "VideosWatched", INT_MAX, INT_MAX},
+        {"video on a negative count", video, "VideosWatched", -3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.store().set_int(c.key, c.stored);
+        c.act();
+        EXPECT_EQ(stored(c.key, 0), c.expected);
+        if (std::string_view(c.key) == "Cash") {
+            EXPECT_EQ(ch->TotalCash->text, std::to_string(c.expected) + " $");
+        }
+    }
+    engine.store().set_int("Cash", -40);
+    engine.store().set_int("VideosWatched", 0);
+    ch->PlayerToSelect = 1;
+    ch->GoToGarage();
+    EXPECT_EQ(ch->TotalCashIncarSelection->text, "0 $") << "a negative cash shows as none";
+    EXPECT_TRUE(on("Lock")) << "and buys nothing";
 }
 
 }  // namespace

@@ -68,15 +68,17 @@ TEST_F(Screens, BackKeyActsOnTheFirstMatchingScreen) {
     };
     const Case cases[] = {
         {"pause beats the garage", {"Pause_Panel", "VehicleSelectionPanel"}, {"Pause_Panel"}, {"GamePlay", "VehicleSelectionPanel"}, 1},
-        {"garage beats the missions list", {"VehicleSelectionPanel", "Missions_Panel"}, {"VehicleSelectionPanel"}, {"MainMenuPanel", "Missions_Panel"}, 1},
+        {"garage beats the missions list, and Home closes both", {"VehicleSelectionPanel", "Missions_Panel"}, {"VehicleSelectionPanel", "Missions_Panel"}, {"MainMenuPanel"}, 1},
         {"missions list beats an outcome", {"Missions_Panel", "M_failed_Panel"}, {"Missions_Panel"}, {"GamePlay", "M_failed_Panel"}, 1},
         {"failed outcome continues", {"M_failed_Panel"}, {"M_failed_Panel"}, {"GamePlay", "MissionsBtn"}, 1},
         {"complete outcome continues", {"M_complete_Panel"}, {"M_complete_Panel"}, {"GamePlay"}, 1},
         {"main menu opens the quit prompt", {}, {}, {"Quit_Panel"}, 0},
         {"missions list under the loading cover closes", {"LoadingPanel", "Missions_Panel"}, {"Missions_Panel"}, {"LoadingPanel"}, 1},
+        {"rate-us popup closes before the outcome under it", {"Rate_us_popup_panel", "M_complete_Panel"}, {"Rate_us_popup_panel"}, {"M_complete_Panel"}, 1},
+        {"the quit prompt beats the rate-us popup", {"Quit_Panel", "Rate_us_popup_panel"}, {"Quit_Panel"}, {"Rate_us_popup_panel"}, 1},
     };
     const std::vector<const char*> screens = {"Pause_Panel", "VehicleSelectionPanel", "Missions_Panel", "M_failed_Panel",
-                                              "M_complete_Panel", "Quit_Panel", "LoadingPanel", "GamePlay"};
+                                              "M_complete_Panel", "Quit_Panel", "LoadingPanel", "GamePlay", "Rate_us_popup_panel"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* s : screens) set(s, false);

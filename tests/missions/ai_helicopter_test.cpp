@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "missions/ai_path_mover.h"
+#include "missions/ai_start_area.h"
 #include "tests/game/game_fixture.h"
 
 namespace sky::test {
@@ -116,6 +117,45 @@ TEST_F(AIHelicopter, LoopingPathsKeepTheirOwnBehaviour) {
         engine.destroy(m.game_object());
         step();
     }
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// Where the AI helicopter sets off, around a start area like the chases' (a 60 m square from
+// 5 m to 45 m over its marker): anywhere out of its column, over its top, or near the AI
+// helicopter; not while the player is still over the footprint, under the floor or inside.
+TEST_F(AIHelicopter, SetsOffOutsideItsStartAreasColumnOrNearIt) {
+    GameObject& area = engine.create_object("AiStart");
+    area.transform().set_position({100, 0.3f, 200});
+    auto& box = area.add_component<BoxCollider>();
+    box.set_center({0, 25, 0});
+    box.set_size({60, 40, 60});
+    const Vec3 far_ai{190, 41, 260};
+    struct Case {
+        const char* where;
+        Vec3 player, ai;
+        bool due;
+    };
+    const Case cases[] = {
+        {"on the marker", {100, 0.4f, 200}, far_ai, false},
+        {"under the floor at the edge", {129, 1.2f, 171}, far_ai, false},
+        {"inside the trigger", {110, 20, 190}, far_ai, false},
+        {"just under the top", {100, 45.2f, 200}, far_ai, false},
+        {"out sideways, low", {131, 1.2f, 200}, far_ai, true},
+        {"out behind, on the ground", {100, 0.4f, 169}, far_ai, true},
+        {"over the top", {100, 46, 200}, far_ai, true},
+        {"near the AI helicopter", {125, 3, 225}, {150, 30, 240}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(missions::ai_start_due(area, c.player, c.ai), c.due);
+    }
+    GameObject& bare = engine.create_object("NoBox");
+    EXPECT_TRUE(missions::ai_start_due(bare, {0, 0, 0}, far_ai)) << "an area without a box holds nobody";
 }
 
 }  // namespace

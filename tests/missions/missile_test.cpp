@@ -1,5 +1,7 @@
 // Missiles: fired from the helicopter's launch point, launched half a second later, and at their
 // first contact an explosion above the point of impact and damage to the AI helicopter only.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/content/content_library.h"
@@ -76,16 +78,20 @@ TEST_F(Missiles, TheFirstContactLeavesOneUnturnedExplosionFifteenMetresAboveItAn
     EXPECT_NEAR(quat_angle_between(booms[0]->transform().rotation(), quat_identity()), 0, 1e-3);
 }
 
+// A hit on the enemy also sounds SmallHit once, apart from the blast every impact makes, so the
+// player hears which missiles counted.
 TEST_F(Missiles, OnlyTheFirstContactCountsAndOnlyOnAnAICopterObjectItTakesHealth) {
     begin();
     Image* bar = ch->HealthCounter->child(1)->get_component<Image>();
     struct Case {
         const char* tag;
         float health_after;
+        int hit_sounds;
     };
-    for (const Case& c : {Case{"Untagged", 1}, Case{"Player", 1}, Case{"aicopter", 1}, Case{"AICopter", 0.75f}}) {
+    for (const Case& c : {Case{"Untagged", 1, 0}, Case{"Player", 1, 0}, Case{"aicopter", 1, 0}, Case{"AICopter", 0.75f, 1}}) {
         SCOPED_TRACE(c.tag);
         bar->set_fill_amount(1);
+        AudioSystem::of(engine).clear_recorded();
         // Two halves meeting under the missile's path: it touches both in the same step.
         GameObject& left = wall({-3, 50, 30}, {6, 3, 6}, c.tag);
         GameObject& right = wall({3, 50, 30}, {6, 3, 6}, c.tag);
@@ -94,6 +100,8 @@ TEST_F(Missiles, OnlyTheFirstContactCountsAndOnlyOnAnAICopterObjectItTakesHealth
         EXPECT_EQ(missiles(), 0u);
         EXPECT_EQ(named("Boom(Clone)").size(), 1u);
         EXPECT_FLOAT_EQ(bar->fill_amount(), c.health_after);
+        const std::vector<std::string> heard = sounds();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "SmallHit@0.50"), c.hit_sounds);
         engine.destroy(left);
         engine.destroy(right);
         engine.destroy(named("Boom(Clone)")[0]);

@@ -1,6 +1,7 @@
 // Rope cargo through real contacts: the hook takes one piece of cargo and ignores the rest, lets
 // it fall, takes it again; a cargo hanging under a flying helicopter; and the controller's side:
 // the rope copy of a cargo mission, its straightening, the drop button, and its removal.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -82,6 +83,35 @@ protected:
         attachment = hook->get_component<Attachment>();
     }
     ~HookContacts() override { Log::set_console(true); }
+
+    // A kinematic helicopter 10 m up with a cargo rope under it (the rope brings its own hook),
+    // lowered at 1 m/s until the hook catches `crate`; a null heli when it never does.
+    struct RopeRig {
+        GameObject* heli = nullptr;
+        GameObject* hook = nullptr;
+        Attachment* attachment = nullptr;
+        RopeControllerRealistic* sim = nullptr;
+    };
+    RopeRig lower_rope_onto(Rigidbody& crate) {
+        GameObject& rope_source = rope_template(engine, keep);
+        engine.destroy(hook);
+        GameObject& heli = engine.create_object("Heli");
+        heli.add_component<Rigidbody>().set_is_kinematic(true);
+        heli.add_component<BoxCollider>().set_size({2, 2, 4});
+        heli.transform().set_position({0, 10, 0});
+        GameObject& rope = engine.instantiate(rope_source, &heli);
+        rope.transform().set_local_position({0, -1, 0});
+        RopeRig rig{&heli, rope.child(4), rope.child(4)->get_component<Attachment>(),
+                    rope.get_component<RopeControllerRealistic>()};
+        for (int i = 0; i < 60; ++i) engine.frame(1.0 / 60);
+        for (int i = 0; i < 600 && !rig.attachment->AttachedBody; ++i) {
+            heli.transform().translate({0, -1.0f / 60, 0}, true);
+            engine.frame(1.0 / 60);
+        }
+        if (rig.attachment->AttachedBody.get() != &crate.game_object()) rig.heli = nullptr;
+        return rig;
+    }
+    std::vector<std::unique_ptr<GameObject>> keep;
 
     // Moves the hook toward `to` at `speed` m/s, a fixed step a frame, until it is there or
     // `until` says stop. False when it never said stop.
@@ -199,28 +229,15 @@ TEST_F(HookContacts, ContactsFlickeringWhileReleasedCargoSlidesClearDoNotTakeItB
 }
 
 TEST_F(HookContacts, CargoUnderAFlyingHelicopterSwingsButStaysOnTheHookAndFinite) {
-    std::vector<std::unique_ptr<GameObject>> keep;
-    GameObject& rope_source = rope_template(engine, keep);
-    engine.destroy(hook);  // the rope brings its own
     Rigidbody& crate = make_crate(engine, "Crate", {0, 0.5f, 0}, "PickUp", true, 60);
-    GameObject& heli = engine.create_object("Heli");
-    auto& heli_body = heli.add_component<Rigidbody>();
-    heli_body.set_is_kinematic(true);
-    heli.add_component<BoxCollider>().set_size({2, 2, 4});
-    heli.transform().set_position({0, 10, 0});
-    GameObject& rope = engine.instantiate(rope_source, &heli);
-    rope.transform().set_local_position({0, -1, 0});
-    GameObject& rope_hook = *rope.child(4);
-    auto& hook_attachment = *rope_hook.get_component<Attachment>();
-    auto& sim = *rope.get_component<RopeControllerRealistic>();
+    RopeRig rig = lower_rope_onto(crate);
+    ASSERT_TRUE(rig.heli);
+    GameObject& heli = *rig.heli;
+    GameObject& rope_hook = *rig.hook;
+    auto& hook_attachment = *rig.attachment;
+    auto& sim = *rig.sim;
     auto frame = [&] { engine.frame(1.0 / 60); };
-    for (int i = 0; i < 60; ++i) frame();
-    // Down onto the crate at 1 m/s, then away in a climbing circle at 20 m/s.
-    for (int i = 0; i < 600 && !hook_attachment.AttachedBody; ++i) {
-        heli.transform().translate({0, -1.0f / 60, 0}, true);
-        frame();
-    }
-    ASSERT_EQ(hook_attachment.AttachedBody.get(), &crate.game_object());
+    // Then away in a climbing circle at 20 m/s.
     const float radius = 60, speed = 20;
     const Vec3 centre = heli.transform().position() + Vec3(radius, 0, 0);
     float worst_gap = 0, worst_speed = 0, angle = 0;
@@ -240,6 +257,46 @@ TEST_F(HookContacts, CargoUnderAFlyingHelicopterSwingsButStaysOnTheHookAndFinite
     EXPECT_LT(worst_speed, 40.0f) << "swings, but nothing flings it";
     EXPECT_GT(crate.position().y, 15.0f);
     EXPECT_LT(sim.actual_length(), 6 * 1.1f + 1e-3f);
+}
+
+// Set down with cargo on the hook: the helicopter comes down to just over the ground, far below
+// the rope's length. The crate rests on the ground, the hook stays on top of it and the rope on
+// the ground (none of them sinks in), still hooked; lifting off takes the crate up again. The
+// crate and the helicopter stand on the layer rays see, so the ground is looked for past both.
+TEST_F(HookContacts, CargoSetDownRestsOnTheGroundWithTheHookAndRopeOverItAndLiftsAgain) {
+    Rigidbody& crate = make_crate(engine, "Crate", {0, 0.5f, 0}, "PickUp", true, 20);
+    RopeRig rig = lower_rope_onto(crate);
+    ASSERT_TRUE(rig.heli);
+    GameObject& heli = *rig.heli;
+    GameObject& rope_hook = *rig.hook;
+    auto& hook_attachment = *rig.attachment;
+    auto& sim = *rig.sim;
+    auto frame = [&] { engine.frame(1.0 / 60); };
+    // Down at 2 m/s to 2.5 m, a little to the side, and three seconds there.
+    const Vec3 low{3, 2.5f, 0};
+    float lowest_crate = 10, lowest_hook = 10, lowest_rope = 10;
+    for (int i = 0; i < 8 * 60; ++i) {
+        const Vec3 at = heli.transform().position();
+        const Vec3 d = low - at;
+        if (glm::length(d) > 2.0f / 60) heli.transform().set_position(at + d / glm::length(d) * (2.0f / 60));
+        frame();
+        lowest_crate = std::min(lowest_crate, crate.position().y);
+        lowest_hook = std::min(lowest_hook, rope_hook.transform().position().y);
+        for (std::size_t k = 0; k + 1 < sim.allRopeSections.size(); ++k)
+            lowest_rope = std::min(lowest_rope, sim.allRopeSections[k].pos.y);
+    }
+    EXPECT_EQ(hook_attachment.AttachedBody.get(), &crate.game_object()) << "still hooked";
+    // A jerk of the hinge may press it a hand's width in for a moment, never more.
+    EXPECT_GT(lowest_crate, 0.5f - 0.15f) << "the 1 m crate rests on the ground, not in it";
+    EXPECT_GT(lowest_hook, 0.9f) << "the hook stays over the crate";
+    EXPECT_GT(lowest_rope, -0.01f) << "the rope lies on the ground";
+    EXPECT_LT(crate.position().y, 1.0f) << "set down";
+    for (int i = 0; i < 4 * 60; ++i) {
+        heli.transform().translate({0, 5.0f / 60, 0}, true);
+        frame();
+    }
+    EXPECT_EQ(hook_attachment.AttachedBody.get(), &crate.game_object());
+    EXPECT_GT(crate.position().y, 12.0f) << "lifted with the helicopter";
 }
 
 // The controller's side, on the smallest game scene: helicopters with a rope point, a rope
@@ -308,6 +365,17 @@ protected:
         }
         return false;
     }
+    // Over the mission's crate, down until the hook takes it, and up 15 m with it.
+    void lift_the_crate(Rigidbody*& crate) {
+        crate = ch->CurrentMission->find_child("Crate")->get_component<Rigidbody>();
+        crate_start = crate->position();
+        const Vec3 rope_offset = ch->helicopterController->Rope->transform().position() - ch->Player->transform().position();
+        fly_to(crate_start - rope_offset + Vec3(0, 9, 0), 10);
+        seconds(2);
+        ASSERT_TRUE(fly_to(crate_start - rope_offset, 1.5f, [&] { return static_cast<bool>(hook()->AttachedBody); }));
+        fly_to(crate_start - rope_offset + Vec3(0, 15, 0), 4);
+    }
+    Vec3 crate_start{0, 0, 0};
     Attachment* hook() const {
         return ch->Rope && ch->Rope->child_count() > 4 ? ch->Rope->child(4)->get_component<Attachment>() : nullptr;
     }
@@ -350,15 +418,10 @@ TEST_F(CargoMission, TheHookLiftsTheCrateAndTheDropButtonAtADropPointReleasesItA
     fly();
     start_cargo_mission();
     EXPECT_FALSE(on("DropBtn"));
-    Rigidbody* crate = ch->CurrentMission->find_child("Crate")->get_component<Rigidbody>();
-    const Vec3 crate_at = crate->position();
-    const Vec3 rope_offset = ch->helicopterController->Rope->transform().position() - ch->Player->transform().position();
-    // Over the crate, then down until the hook takes it.
-    fly_to(crate_at - rope_offset + Vec3(0, 9, 0), 10);
-    seconds(2);
-    ASSERT_TRUE(fly_to(crate_at - rope_offset, 1.5f, [&] { return static_cast<bool>(hook()->AttachedBody); }));
+    Rigidbody* crate = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lift_the_crate(crate));
     EXPECT_EQ(hook()->AttachedBody.get(), &crate->game_object());
-    fly_to(crate_at - rope_offset + Vec3(0, 15, 0), 4);
+    const Vec3 crate_at = crate_start;
     EXPECT_GT(crate->position().y, crate_at.y + 5) << "lifted";
     EXPECT_FALSE(on("DropBtn")) << "no drop point reached yet";
 
@@ -377,6 +440,34 @@ TEST_F(CargoMission, TheHookLiftsTheCrateAndTheDropButtonAtADropPointReleasesItA
     seconds(1);
     EXPECT_LT(crate->position().y, carried - 3) << "it falls free";
     EXPECT_FALSE(hook()->AttachedBody);
+    EXPECT_EQ(errors(), 0u);
+}
+
+// A mission picked from the missions list (or a respawn) moves the helicopter hundreds of metres
+// in one frame: the rope, its hook and the crate on it go along, and nothing gains speed from it.
+TEST_F(CargoMission, AHelicopterPutElsewhereTakesItsRopeHookAndCargoAlong) {
+    fly();
+    start_cargo_mission();
+    Rigidbody* crate = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lift_the_crate(crate));
+    const Vec3 before = ch->Player->transform().position();
+    const Vec3 far_marker = marker_at(14);
+    ASSERT_GT(glm::length(far_marker - before), 300.0f);
+    ch->GoToMission(14);
+    auto* rope = ch->Rope->get_component<RopeControllerRealistic>();
+    float fastest = 0;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        for (const auto& section : rope->allRopeSections) {
+            ASSERT_TRUE(finite(section.pos) && finite(section.vel));
+            fastest = std::max(fastest, glm::length(section.vel));
+        }
+        fastest = std::max(fastest, glm::length(crate->velocity()));
+    }
+    EXPECT_LT(fastest, 30.0f) << "the rope and the crate kept their calm";
+    EXPECT_EQ(hook()->AttachedBody.get(), &crate->game_object()) << "still on the hook";
+    const Vec3 heli = ch->Player->transform().position();
+    EXPECT_LT(glm::length(crate->position() - heli), 15.0f) << "the crate hangs under the helicopter, not back at the crate's pad";
     EXPECT_EQ(errors(), 0u);
 }
 

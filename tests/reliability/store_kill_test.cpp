@@ -190,6 +190,8 @@ TEST(StoreKill, GameKilledMidRunLeavesAStoreThatOpensClean) {
     std::string script;
     for (int i = 0; i < 200; ++i) script += std::to_string(0.2 + i * 0.05) + " click Canvas/SoundSetting\n";
     test::write_file(d / "s.txt", script);
+    // The consent screen answered, so that it does not cover the sound switch.
+    { Store(d / "data" / "store.sqlite3").set_int("PolicyCheck", 1); }
     std::mt19937 rng(120);
     for (int round = 0; round < n; ++round) {
         pid_t pid = ::fork();

@@ -44,6 +44,32 @@ TEST_F(Joints, CargoKeepsItsDistanceFromAMovingHookAndSwingsAboutTheAxis) {
     EXPECT_GT(glm::dot(to_hook, left), 0.99f);
 }
 
+// A hook and its cargo put 500 m away together: a kinematic body turns a move of its transform
+// into speed, which the hinge hands on to the cargo; a jump gives it none.
+TEST_F(Joints, AHookThatJumpsWithItsCargoGivesItNoSpeed) {
+    for (bool jump : {true, false}) {
+        SCOPED_TRACE(jump ? "jump_to" : "set_position");
+        hang_cargo();
+        steps(30);
+        const Vec3 away(500, 0, 0);
+        const Vec3 cargo_at = cargo->position() + away;
+        const Vec3 swinging = cargo->velocity();
+        if (jump) hook->jump_to(hook->position() + away);
+        else hook->set_position(hook->position() + away);
+        cargo->set_position(cargo_at);
+        steps(1);
+        if (jump) {
+            EXPECT_LT(glm::length(cargo->velocity() - swinging), 1.0f) << "it swings on as it did";
+            EXPECT_NEAR(distance(), 2, 0.05f);
+        } else {
+            EXPECT_GT(glm::length(cargo->velocity()), 1000.0f) << "a move: the hook swept the cargo along";
+        }
+        engine.destroy(hook->game_object());
+        engine.destroy(cargo->game_object());
+        steps(1);
+    }
+}
+
 TEST_F(Joints, DestroyedOrDisconnectedJointsLetTheBodyFallFree) {
     enum class Release { destroy_joint, disconnect, destroy_hook };
     for (Release how : {Release::destroy_joint, Release::disconnect, Release::destroy_hook}) {

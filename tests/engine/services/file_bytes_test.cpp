@@ -1,5 +1,6 @@
 #include "engine/services/file_bytes.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -74,6 +75,50 @@ TEST(FileBytes, WriteReplacesOnlyRegularFilesAndAFailureLeavesNothing) {
     EXPECT_EQ(why, "File too large");
     EXPECT_EQ(test::read_file(d / "report.json"), "new");
     EXPECT_EQ(entries(d.path()), (std::vector<fs::path>{"folder", "report.json"}));
+}
+
+// What is planted at the name of a file written as it goes: a new file replaces a link (the file it
+// points at stays as it was), an append refuses one; both refuse pipes and folders at once
+// instead of waiting, and an append refuses a file with a second name (a hard link).
+TEST(FileBytes, StreamedWritesNeverGoThroughWhatIsPlantedAtTheName) {
+    enum class Plant { Nothing, Regular, Link, Pipe, Folder, HardLink };
+    struct Case {
+        Plant plant;
+        bool create_ok, append_ok;
+    };
+    const Case cases[] = {
+        {Plant::Nothing, true, true}, {Plant::Regular, true, true}, {Plant::Link, true, false},
+        {Plant::Pipe, false, false},  {Plant::Folder, false, false}, {Plant::HardLink, true, false},
+    };
+    for (const Case& c : cases) {
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "plant " << static_cast<int>(c.plant) << (append ? " append" : " create"));
+            test::TempDir d;
+            const fs::path file = d / "skyhaul.log", theirs = d / "theirs";
+            test::write_file(theirs, "theirs");
+            switch (c.plant) {
+                case Plant::Nothing: break;
+                case Plant::Regular: test::write_file(file, "old\n"); break;
+                case Plant::Link: fs::create_symlink(theirs, file); break;
+                case Plant::Pipe: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); break;
+                case Plant::Folder: fs::create_directories(file); break;
+                case Plant::HardLink: fs::create_hard_link(theirs, file); break;
+            }
+            std::string why;
+            const int fd = append ? open_regular_file_for_append(file, why) : create_regular_file(file, why);
+            EXPECT_EQ(fd >= 0, append ? c.append_ok : c.create_ok) << why;
+            if (fd >= 0) {
+                EXPECT_TRUE(write_all(fd, "new\n"));
+                ::close(fd);
+                const std::string kept = append && c.plant == Plant::Regular ? "old\nnew\n" : "new\n";
+                EXPECT_EQ(test::read_file(file), kept);
+                EXPECT_FALSE(fs::is_symlink(file));
+            } else {
+                EXPECT_FALSE(why.empty());
+            }
+            EXPECT_EQ(test::read_file(theirs), "theirs") << "written through";
+        }
+    }
 }
 
 }  // namespace

@@ -250,6 +250,66 @@ TEST(Store, UnusablePathRunsFromMemory) {
     }
 }
 
+// Whatever is planted at the store's names stops it from opening, and is told; once the name is
+// free again, the next write opens the file and saves everything kept meanwhile.
+TEST(Store, PlantedNamesAreRefusedAndTheNextWriteTriesAgain) {
+    struct Case {
+        const char* what;
+        const char* name;  // beside the store
+        bool pipe;         // else a link to another program's database
+    };
+    const Case cases[] = {
+        {"a link as the store", "store.sqlite3", false},
+        {"a pipe as the store", "store.sqlite3", true},
+        {"a link as its journal", "store.sqlite3-journal", false},
+        {"a pipe as its journal", "store.sqlite3-journal", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        const fs::path file = d / "store.sqlite3", planted = d / c.name, theirs = d / "theirs.db";
+        Store(theirs).set_int("theirs", 1);
+        const std::string theirs_before = test::read_file(theirs);
+        if (c.pipe) ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+        else fs::create_symlink(theirs, planted);
+        {
+            LogCapture cap;
+            Store store(file);
+            EXPECT_FALSE(store.persistent());
+            EXPECT_NE(store.notice().find(planted.string()), std::string::npos) << store.notice();
+            EXPECT_NE(store.notice().find("The game keeps trying."), std::string::npos) << store.notice();
+            store.set_int("Cash", 700);
+            EXPECT_FALSE(store.persistent());
+            EXPECT_NE(store.saving_problem(), "");
+            EXPECT_EQ(cap.lines().size(), 1u) << "said once, not at every try";
+            fs::remove(planted);
+            store.set_int("PlayerNo", 2);
+            EXPECT_TRUE(store.persistent()) << "opened at the next write";
+            EXPECT_EQ(store.unsaved_count(), 0u);
+            EXPECT_EQ(store.saving_problem(), "");
+        }
+        EXPECT_EQ(Store(file).all(), (Pairs{{"Cash", 700}, {"PlayerNo", 2}}));
+        EXPECT_EQ(test::read_file(theirs), theirs_before) << "never written through the link";
+    }
+}
+
+TEST(Store, AFolderThatCannotBeMadeIsToldAndTriedAgain) {
+    TempDir d;
+    test::write_file(d / "blocker", "keep me");
+    const fs::path file = d / "blocker" / "store.sqlite3";
+    Store store(file);
+    EXPECT_NE(store.notice().find("cannot be made"), std::string::npos) << store.notice();
+    EXPECT_EQ(store.saving_problem(), "") << "nothing written yet";
+    store.set_int("Cash", 700);
+    EXPECT_NE(store.saving_problem().find("The game keeps trying."), std::string::npos) << store.saving_problem();
+    EXPECT_EQ(store.failed_writes(), 1u);
+    fs::remove(d / "blocker");
+    store.save_pending();
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.saving_problem(), "");
+    EXPECT_EQ(Store(file).get_int("Cash", 0), 700);
+}
+
 TEST(Store, NonIntegerValueInFileReadsAsDefault) {
     TempDir d;
     fs::path file = d / "store.sqlite3";
