@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/services/url_opener.h"
+#include "engine/ui/button.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/ui_focus.h"
 
@@ -42,6 +43,10 @@ bool XPR_Handler::set_ready() const {
     return m && (backscreen_ad ? m->Backscreen_XPRReady() : m->Main_XPRReady());
 }
 
+bool XPR_Handler::has_image() const {
+    return set_ready() && XPR_Manager::Instance->HasAdImage(bannerID, backscreen_ad);
+}
+
 void XPR_Handler::LoadTexture() {
     XPR_Manager* m = XPR_Manager::Instance;
     if (!set_ready()) return;
@@ -57,6 +62,8 @@ void XPR_Handler::LoadTexture() {
 void XPR_Handler::update() {
     if (!textureSet) LoadTexture();
     XPR_Manager* m = XPR_Manager::Instance;
+    // A slot that shows nothing takes no taps: nobody may be sent to a page they could not see.
+    if (Button* button = game_object().get_component<Button>()) button->set_interactable(has_image());
     if (!m) return;
     float updated = backscreen_ad ? m->BackscreenLastUpdated() : m->MainLastUpdated();
     if (updated >= LastUpdated) {
@@ -67,7 +74,7 @@ void XPR_Handler::update() {
 
 void XPR_Handler::FncBtnPress() {
     Log::info(game_object().name() + ": I am clicked.");
-    if (!set_ready()) return;
+    if (!set_ready() || !has_image()) return;
     std::string link = XPR_Manager::Instance->GetAdURL(bannerID, backscreen_ad);
     if (!link.empty()) open_url(link);  // http, https and market:// only; anything else is logged and dropped
 }

@@ -32,6 +32,7 @@ public:
 
 private:
     bool set_ready() const;
+    bool has_image() const;
 };
 
 }  // namespace sky::ads

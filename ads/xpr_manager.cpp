@@ -1,11 +1,15 @@
 #include "ads/xpr_manager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <system_error>
 
 #include "ads/jar_loader.h"
 #include "ads/xpr_addresses.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/engine.h"
 #include "engine/render/texture.h"
 #include "engine/services/random.h"
@@ -41,6 +45,33 @@ std::string trim(std::string_view s) {
 }
 
 const char* flag_text(bool b) { return b ? "True" : "False"; }
+
+// A catalogue's work is spread over frames in slices of this length, so that a long one never
+// holds up a frame.
+constexpr auto slice_length = std::chrono::milliseconds(2);
+
+// The catalogue's text parsed off the frame (some 20 ms for a catalogue of a megabyte) where the
+// engine works off the frame, else at once.
+std::future<platform::JsonNode> parse_catalogue(const std::string& text, bool off_frame) {
+    if (off_frame) {
+        try {
+            return std::async(std::launch::async, [text] { return platform::JsonNode::parse(text); });
+        } catch (const std::system_error&) {
+            // No thread to be had: parsed here.
+        }
+    }
+    std::promise<platform::JsonNode> parsed;
+    parsed.set_value(platform::JsonNode::parse(text));
+    return parsed.get_future();
+}
+
+bool ready(const std::future<platform::JsonNode>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+
+struct FrameSlice {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool used_up() const { return std::chrono::steady_clock::now() - start >= slice_length; }
+    void restart() { start = std::chrono::steady_clock::now(); }
+};
 
 // The text between a link's first "=" and the next "=" (or the end).
 std::string identifying_text(const std::string& link) {
@@ -96,6 +127,8 @@ void XPR_Manager::update() {
     if (engine().keyboard().went_down("G")) ResetMainBanners();
 }
 
+bool XPR_Manager::off_frame() { return web(engine()).decoding_mode() == ImageDecoding::Mode::Thread; }
+
 std::string XPR_Manager::main_catalogue() const {
     return catalogue_address(CatalogueOverride.empty() ? XPR_AdURL : CatalogueOverride, engine().config().asset_root);
 }
@@ -118,8 +151,9 @@ void XPR_Manager::UpdateInstalledPackages() {
         std::size_t start = 0;
         while (start <= list.size()) {
             std::size_t comma = list.find(',', start);
-            std::string piece = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            if (!piece.empty()) pieces.push_back(piece);
+            // A piece of white space only names no package ("" is in every link).
+            std::string piece = trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (!piece.empty()) pieces.push_back(std::move(piece));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -127,7 +161,7 @@ void XPR_Manager::UpdateInstalledPackages() {
             Log::info("Installed package array length was 0");
             continue;
         }
-        for (const std::string& p : pieces) _InstalledApps.push_back(trim(p));
+        for (std::string& p : pieces) _InstalledApps.push_back(std::move(p));
     }
 }
 
@@ -156,18 +190,25 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
         WaitWeb wait{request};
         co_await wait;
         if (!request->error().empty()) {
-            Log::warning("XPR: the main catalogue " + url + " could not be read: " + request->error());
+            Log::warning("XPR: the main catalogue " + printable(url) + " could not be read: " + printable(request->error()));
             co_return;
         }
         // Kept as parsed; the slots are walked from the last to the first below, which is the
         // catalogue rebuilt in reverse order.
-        MainRootNode = platform::JsonNode::parse(request->text());
+        auto parsed = parse_catalogue(request->text(), off_frame());
+        while (!ready(parsed)) co_await NextFrame{};
+        MainRootNode = parsed.get();
     }
     const std::string catalogue = main_catalogue();
     platform::JsonNode slots = MainRootNode["slots"];
     const std::size_t n = slots.count();
+    if (n > max_catalogue_slots && !main_cap_logged_) {
+        main_cap_logged_ = true;
+        Log::warning("XPR: the main catalogue " + printable(catalogue) + " has " + std::to_string(n) + " slots; the first " +
+                     std::to_string(max_catalogue_slots) + " are used");
+    }
     std::vector<Slot> order;
-    for (std::size_t i = n; i-- > 0;) order.push_back(slot_at(slots, i));
+    for (std::size_t i = n; i-- > 0 && order.size() < max_catalogue_slots;) order.push_back(slot_at(slots, i));
 
     auto skip = [&](const Slot& s, int screen) {
         if (s.adurl.find(BundleID) != std::string::npos) return true;
@@ -182,7 +223,7 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
         int screen = screen_of(s.slotid);
         if (screen == 0 || screen != last_screen) {
             if (screen == 0 || screen != static_cast<int>(groups.size()) + 1) {
-                Log::warning("XPR: the main catalogue " + catalogue + " has the slot \"" + s.slotid +
+                Log::warning("XPR: the main catalogue " + printable(catalogue) + " has the slot \"" + printable(s.slotid) +
                              "\" out of screen order; the main banners stay off");
                 co_return;
             }
@@ -194,7 +235,7 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
         groups[screen - 1].SlotIDs.push_back(s.slotid.substr(s.slotid.size() - 1));
     }
     if (groups.empty()) {
-        Log::warning("XPR: the main catalogue " + catalogue + " has no slots; the main banners stay off");
+        Log::warning("XPR: the main catalogue " + printable(catalogue) + " has no slots; the main banners stay off");
         co_return;
     }
 
@@ -247,8 +288,11 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
         if (Main_BannerTextures.size() <= i) Main_BannerTextures.resize(i + 1);
         Main_BannerTextures[i] = Texture::blank(100, 100, {0, 0, 0, 0}, "xpr_placeholder");
         if (!includedScreenIDs.empty() &&
-            std::find(includedScreenIDs.begin(), includedScreenIDs.end(), static_cast<int>(i) + 1) == includedScreenIDs.end())
+            std::find(includedScreenIDs.begin(), includedScreenIDs.end(), static_cast<int>(i) + 1) == includedScreenIDs.end()) {
+            // Stays in the set, so the address cannot pass to another texture before a reset.
+            placeholders_.push_back(Main_BannerTextures[i].get());
             continue;
+        }
         if (Main_BannerImageURLs[i].empty()) {
             Main_BannerTextures[i] = nullptr;
             continue;
@@ -270,6 +314,7 @@ RoutineTask XPR_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) 
     }
 
     co_await EndOfFrame{};
+    keep_held_textures_within_budget();
     _Main_XPRReady = true;
     _MainLastUpdated = static_cast<float>(engine().time().unscaled_time());
     OnXPRComplete();
@@ -283,31 +328,47 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
         WaitWeb wait{request};
         co_await wait;
         if (!request->error().empty()) {
-            Log::warning("XPR: the backscreen catalogue " + url + " could not be read: " + request->error());
+            Log::warning("XPR: the backscreen catalogue " + printable(url) + " could not be read: " + printable(request->error()));
             co_return;
         }
-        BackscreenRootNode = platform::JsonNode::parse(request->text());
+        auto parsed = parse_catalogue(request->text(), off_frame());
+        while (!ready(parsed)) co_await NextFrame{};
+        BackscreenRootNode = parsed.get();
     }
     const std::string catalogue = backscreen_catalogue();
     platform::JsonNode slots = BackscreenRootNode["slots"];
-    for (std::size_t i = 0; i < slots.count(); ++i) {
+    const std::size_t n = slots.count();
+    if (n > max_catalogue_slots && !backscreen_cap_logged_) {
+        backscreen_cap_logged_ = true;
+        Log::warning("XPR: the backscreen catalogue " + printable(catalogue) + " has " + std::to_string(n) + " slots; the first " +
+                     std::to_string(max_catalogue_slots) + " are used");
+    }
+    // The identifying texts of the links collected so far (a re-run keeps them), worked out once.
+    std::vector<std::string> collected;
+    for (const std::string& link : Backscreen_BannerURLs) collected.push_back(identifying_text(link));
+    FrameSlice slice;
+    for (std::size_t i = 0; i < std::min(n, max_catalogue_slots); ++i) {
+        if (slice.used_up()) {
+            co_await NextFrame{};
+            slice.restart();
+        }
         Slot s = slot_at(slots, i);
         int screen = screen_of(s.slotid);
         if (screen == 0) {
-            Log::warning("XPR: the backscreen catalogue " + catalogue + " has the slot id \"" + s.slotid +
+            Log::warning("XPR: the backscreen catalogue " + printable(catalogue) + " has the slot id \"" + printable(s.slotid) +
                          "\", which names no screen; the backscreen banners stay off");
             co_return;
         }
-        Log::info(std::to_string(screen));
+        Log::debug(std::to_string(screen));  // a line for each slot: only for those who ask for them
         bool is_installed = !SkipInstalledCheck && installed(s.adurl);
-        bool duplicate = std::any_of(Backscreen_BannerURLs.begin(), Backscreen_BannerURLs.end(), [&](const std::string& link) {
-            return s.adurl.find(identifying_text(link)) != std::string::npos;
-        });
+        bool duplicate = std::any_of(collected.begin(), collected.end(),
+                                     [&](const std::string& id) { return s.adurl.find(id) != std::string::npos; });
         if (is_installed || duplicate) continue;
         if (s.adurl.find('=') == std::string::npos) {
-            Log::warning("XPR: the backscreen link \"" + s.adurl + "\" has no \"=\"; the backscreen banners stay off");
+            Log::warning("XPR: the backscreen link \"" + printable(s.adurl) + "\" has no \"=\"; the backscreen banners stay off");
             co_return;
         }
+        collected.push_back(identifying_text(s.adurl));
         Backscreen_BannerURLs.push_back(s.adurl);
         Backscreen_BannerImageURLs.push_back(resolve_against(catalogue, s.imgurl));
     }
@@ -317,7 +378,7 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
             DebugLog("Less than " + std::to_string(Backscreen_AdLimit) + " games in slot installed (Backscreen)");
             start_routine(FetchBackscreenBanners(true));
         } else {
-            Log::warning("XPR: the backscreen catalogue " + catalogue + " has fewer than " +
+            Log::warning("XPR: the backscreen catalogue " + printable(catalogue) + " has fewer than " +
                          std::to_string(Backscreen_AdLimit) + " usable banners; the backscreen banners stay off");
         }
         co_return;
@@ -349,6 +410,7 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
     }
 
     co_await EndOfFrame{};
+    keep_held_textures_within_budget();
     _Backscreen_XPRReady = true;
     _BackscreenLastUpdated = static_cast<float>(engine().time().unscaled_time());
     OnXPRComplete();
@@ -365,6 +427,7 @@ void XPR_Manager::ResetMainBanners() {
     Main_BannerURLs.clear();
     Main_BannerImageURLs.clear();
     Main_BannerTextures.clear();
+    placeholders_.clear();
     start_routine(FetchMainBanners({}));
 }
 
@@ -397,6 +460,12 @@ std::shared_ptr<Texture> XPR_Manager::GetAdTexture(int bannerIndex, bool isBacks
 bool XPR_Manager::HasAdTexture(int bannerIndex, bool isBackscreen) const {
     const auto& textures = isBackscreen ? Backscreen_BannerTextures : Main_BannerTextures;
     return bannerIndex >= 1 && static_cast<std::size_t>(bannerIndex) <= textures.size() && textures[bannerIndex - 1];
+}
+
+bool XPR_Manager::HasAdImage(int bannerIndex, bool isBackscreen) const {
+    if (!HasAdTexture(bannerIndex, isBackscreen)) return false;
+    const Texture* t = (isBackscreen ? Backscreen_BannerTextures : Main_BannerTextures)[bannerIndex - 1].get();
+    return std::find(placeholders_.begin(), placeholders_.end(), t) == placeholders_.end();
 }
 
 RoutineTask XPR_Manager::ProcessRequestRoutine(std::string URL) {

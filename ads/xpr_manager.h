@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/xpr_cache.h"
 #include "ads/xpr_grouping.h"
 #include "engine/reflect/type_builder.h"
 #include "engine/time/routine.h"
@@ -30,6 +31,9 @@ public:
     static XPR_Manager* Instance;
     // Set by the command line (--xpr-catalogue): both sets read this catalogue instead.
     static std::string CatalogueOverride;
+    // Slots read from a catalogue; the rest are left out (with one log line), so a catalogue
+    // the size of its download limit still costs little.
+    static constexpr std::size_t max_catalogue_slots = 500;
 
     std::string BundleID = "com.Fenmoor.Skyhaul";
     std::map<std::string, int> CachedURLs;
@@ -50,6 +54,11 @@ public:
     platform::JsonNode BackscreenRootNode;
     platform::JsonNode MainRootNode;
     bool isAd1 = false, isAd2 = false, isAd3 = false, isAd4 = false, isAd5 = false;
+    // Pixel bytes of held textures that neither set shows now, kept for a later rotation; past it
+    // the least recently used go (a rotation through many banners would otherwise hold them all).
+    std::size_t HeldTextureBudget = 32u << 20;
+    // Bytes the cache folder's files may take on disk; past it the oldest go.
+    std::uintmax_t CacheDiskBudget = XprCache::default_limit_bytes;
 
     bool Main_XPRReady() const { return _Main_XPRReady; }
     void Main_XPRReady(bool v) { _Main_XPRReady = v; }
@@ -69,6 +78,9 @@ public:
     // Whether the set holds a texture at bannerIndex, without the log lines of GetAdTexture:
     // a slot asks this first so that one with nothing to show does not log every frame.
     bool HasAdTexture(int bannerIndex, bool isBackscreen) const;
+    // Whether the banner has its image: not missing, failed or the blank placeholder. A slot
+    // without one takes no taps.
+    bool HasAdImage(int bannerIndex, bool isBackscreen) const;
     void ResetMainBanners();
     void ResetBackscreenBanners();
     void UpdateInstalledPackages();
@@ -96,7 +108,11 @@ private:
     ImageStep begin_image_step(const std::string& address, bool backscreen, bool force_network);
     bool end_image_step(ImageStep& step, bool backscreen);
     bool installed(const std::string& adurl) const;
+    XprCache& cache();
+    // Work may leave the frame (a thread of its own): not in runs that must come out the same.
+    bool off_frame();
     bool isAd(int screen) const;
+    void keep_held_textures_within_budget();
 
     bool _Main_XPRReady = false;
     bool _Backscreen_XPRReady = false;
@@ -107,6 +123,13 @@ private:
     // Network fetches under way, by base URL and timestamp: the other set waits for the same
     // answer instead of fetching the image a second time.
     std::map<std::string, std::shared_ptr<WebRequest>> fetching_;
+    // The blank stand-ins of main banners whose images are not loaded.
+    std::vector<const Texture*> placeholders_;
+    std::unique_ptr<XprCache> cache_;
+    std::map<std::string, std::uint64_t> held_used_;  // base URL to the use count when last used
+    std::uint64_t uses_ = 0;
+    bool main_cap_logged_ = false;
+    bool backscreen_cap_logged_ = false;
 };
 
 // The image step's working state for one banner.
@@ -114,6 +137,7 @@ struct XPR_Manager::ImageStep {
     std::string base;
     int timestamp = 0;
     std::string LocalName;
+    std::string cache_name;
     bool NeedToRewrite = false;
     bool FileExists = false;
     bool cacheable = false;

@@ -1,36 +1,21 @@
 // The image step of the cross-promotion sets: a texture held in memory, else the cache file in
 // the persistent data folder, else the network; and the cache's clean-up.
+#include <algorithm>
 #include <chrono>
-#include <fstream>
 
 #include "ads/xpr_addresses.h"
+#include "ads/xpr_budget.h"
+#include "ads/xpr_cache.h"
 #include "ads/xpr_manager.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/engine.h"
 #include "engine/render/texture.h"
 #include "engine/services/data_paths.h"
-#include "engine/services/file_bytes.h"
 #include "engine/web/file_url.h"
 #include "engine/web/web.h"
 
 namespace sky::ads {
-namespace {
-
-// Written beside the target and renamed over it, so that no reader ever sees half an image.
-// The shared safe writer: a temporary name of mkstemp's, never a link or pipe written through.
-bool write_whole_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
-    std::string reason;
-    if (write_regular_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason)) return true;
-    why = "cannot write " + path.string() + ": " + reason;
-    return false;
-}
-
-bool regular_file(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::symlink_status(p, ec));
-}
-
-}  // namespace
 
 bool XPR_Manager::NeedToDownload(const std::string& URL, int TimeStamp) const {
     auto it = CachedURLs.find(URL);
@@ -49,6 +34,30 @@ bool XPR_Manager::NeedToDownload(const std::string& URL, int TimeStamp) const {
 void XPR_Manager::SetCachedTexture(const std::string& URL, int TimeStamp, std::shared_ptr<Texture> DLTexture) {
     CachedTextures[URL] = std::move(DLTexture);
     CachedURLs[URL] = TimeStamp;
+    held_used_[URL] = ++uses_;
+}
+
+void XPR_Manager::keep_held_textures_within_budget() {
+    std::vector<const Texture*> shown;
+    for (const auto& t : Main_BannerTextures) shown.push_back(t.get());
+    for (const auto& t : Backscreen_BannerTextures) shown.push_back(t.get());
+    struct Idle {
+        std::uint64_t last;
+        std::string url;
+        std::uintmax_t bytes;
+    };
+    std::vector<Idle> idle;
+    std::uintmax_t idle_bytes = 0;
+    for (const auto& [url, texture] : CachedTextures) {
+        if (!texture || std::find(shown.begin(), shown.end(), texture.get()) != shown.end()) continue;
+        idle.push_back({held_used_[url], url, texture->pixels().size()});
+        idle_bytes += texture->pixels().size();
+    }
+    evict_oldest(std::move(idle), idle_bytes, HeldTextureBudget, [&](const Idle& i) {
+        CachedTextures.erase(i.url);
+        CachedURLs.erase(i.url);
+        held_used_.erase(i.url);
+    });
 }
 
 XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address, bool backscreen, bool force_network) {
@@ -58,24 +67,28 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
     if (!NeedToDownload(step.base, step.timestamp)) {
         step.image = CachedTextures[step.base];
         step.held = true;
+        held_used_[step.base] = ++uses_;
         return step;
     }
     step.fetch_key = step.base + "?" + std::to_string(step.timestamp);
-    if (auto it = fetching_.find(step.fetch_key); it != fetching_.end() && !it->second->done()) {
+    // Shared until the fetching set has taken it, also once the answer is in: the other set's
+    // routine may run first in the frame it arrives.
+    if (auto it = fetching_.find(step.fetch_key); it != fetching_.end()) {
         step.request = it->second;
         step.shared = true;
         return step;
     }
     DebugLog(std::string(backscreen ? "Re-downloading (backscreen) " : "Re-downloading (main) ") + step.base);
 
-    const std::filesystem::path& folder = engine().paths().files_dir;
+    XprCache& files = cache();
     CacheName name = cache_name(step.base, step.timestamp);
-    step.cacheable = name.plain && !folder.empty();
-    step.LocalName = folder.string() + "/" + name.full_name;
-    step.FileExists = step.cacheable && regular_file(step.LocalName);
+    step.cache_name = name.full_name;
+    step.cacheable = name.plain && files.may_write(name.full_name);
+    step.LocalName = files.folder().string() + "/" + name.full_name;
+    step.FileExists = step.cacheable && files.holds(name.full_name);
     for (const std::string& line : {"Filename: " + name.file_name, "Filetype: " + name.file_type,
                                     "FullFilename: " + name.full_name, "LocalName: " + step.LocalName}) {
-        if (backscreen) Log::info(line);
+        if (backscreen) Log::info(printable(line, 1024));  // the names come from the catalogue
         else DebugLog(line);
     }
 
@@ -88,7 +101,7 @@ XPR_Manager::ImageStep XPR_Manager::begin_image_step(const std::string& address,
     if (!image_address_allowed(address, engine().config().asset_root)) {
         // Only web addresses and the game's own assets: a catalogue cannot copy other local
         // files into the cache.
-        Log::warning("XPR: the image address " + address + " is refused (only http, https and the game's assets)");
+        Log::warning("XPR: the image address " + printable(address) + " is refused (only http, https and the game's assets)");
         return step;
     }
     step.request = web(engine()).get(address, WebAnswer::Texture);
@@ -111,23 +124,28 @@ bool XPR_Manager::end_image_step(ImageStep& step, bool backscreen) {
         DebugLog(std::string("XPR Image ") + set + " Error: " + error);
         if (!step.NeedToRewrite) {
             // The cache file cannot be read: it goes, and the image comes from the network.
-            std::error_code ec;
-            std::filesystem::remove(step.LocalName, ec);
+            cache().remove(step.cache_name);
             return true;
         }
         // A failed download writes no cache file; the banner gets no image this run.
     } else if (step.NeedToRewrite) {
         std::string why;
-        if (step.cacheable && !write_whole_file(step.LocalName, step.request->bytes(), why))
+        if (step.cacheable && !cache().write(step.cache_name, step.request->bytes(), why))
             DebugLog(std::string("XPR Image ") + set + " File IO Exception: " + why);
     } else if (step.FileExists) {
-        std::error_code ec;
-        std::filesystem::last_write_time(step.LocalName, std::filesystem::file_time_type::clock::now(), ec);
-        if (ec)
-            DebugLog(std::string("XPR Image ") + set + " File IO Exception with set last write time: " + ec.message());
+        std::string why;
+        if (!cache().touch(step.cache_name, why))
+            DebugLog(std::string("XPR Image ") + set + " File IO Exception with set last write time: " + why);
     }
     step.image = step.request && error.empty() ? step.request->texture() : nullptr;
-    SetCachedTexture(step.base, step.timestamp, step.image);
+    if (step.image) {
+        SetCachedTexture(step.base, step.timestamp, step.image);
+    } else {
+        // Nothing is held for a failed image, so the next reset of a set tries it again.
+        CachedTextures.erase(step.base);
+        CachedURLs.erase(step.base);
+        held_used_.erase(step.base);
+    }
     step.request.reset();
     return false;
 }
@@ -136,18 +154,15 @@ void XPR_Manager::CleanOldCacheData() { CleanOldCacheData(std::filesystem::file_
 
 void XPR_Manager::CleanOldCacheData(std::filesystem::file_time_type now) {
     CacheCleanedThisSession = true;
-    const std::filesystem::path& folder = engine().paths().files_dir;
-    if (folder.empty()) return;
-    constexpr auto max_age = std::chrono::hours(24 * 30);
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;  // files only, never what a link points at
-        auto written = it->last_write_time(fec);
-        if (fec) continue;
-        if (written + max_age <= now) std::filesystem::remove(it->path(), fec);
-    }
+    if (engine().paths().files_dir.empty()) return;
+    // Only the files this manager wrote, by their names and its record: the folder may hold
+    // anything else a player keeps there.
+    cache().clean(now, std::chrono::hours(24 * 30));
+}
+
+XprCache& XPR_Manager::cache() {
+    if (!cache_) cache_ = std::make_unique<XprCache>(engine().paths().files_dir, CacheDiskBudget);
+    return *cache_;
 }
 
 }  // namespace sky::ads

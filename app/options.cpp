@@ -61,7 +61,7 @@ std::string usage_text() {
            "  --windowed          a window, even if the last run ended fullscreen\n"
            "  --scene FILE        scene to load (default: the game)\n"
            "  --data-dir DIR      where progress, the log and the banner cache live\n"
-           "  --seed N            seed of the random numbers (default 1)\n"
+           "  --seed N            seed of the random numbers (default: fresh each run; 1 for a script)\n"
            "  --frames N          stop after N frames\n"
            "  --seconds S         stop after S seconds of run time\n"
            "  --script FILE       drive the run with an input script\n"

@@ -19,7 +19,8 @@ struct Options {
     bool windowed = false;    // --windowed: a window even when the last run ended fullscreen
     std::optional<std::filesystem::path> scene;
     std::optional<std::filesystem::path> data_dir;
-    std::uint64_t seed = 1;
+    // The seed of the random numbers; none given: a script's own (1 unless it says), else fresh.
+    std::optional<std::uint64_t> seed;
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::optional<std::filesystem::path> script;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -44,6 +45,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_system.h"
+#include "engine/web/web.h"
 #include "engine/window/window.h"
 
 namespace sky::app {
@@ -72,6 +74,18 @@ void gamepad_section(Engine& engine, nlohmann::json& j) {
     j["gamepad"] = {{"connected", pad.connected()},
                     {"in_use", pad.in_use()},
                     {"focus", on ? nlohmann::json(on->game_object().path()) : nlohmann::json()}};
+}
+
+// A seed of its own for each run: the time to the nanosecond and the process, mixed.
+std::uint64_t fresh_seed() {
+    std::uint64_t x = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                      (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // splitmix64's finaliser, so that runs a moment apart get unrelated seeds; 63 bits, which
+    // --seed and a replay's seed line take back.
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return (x ^ (x >> 31)) >> 1;
 }
 
 int usage_error(const std::string& message) {
@@ -237,9 +251,22 @@ int run(int argc, char** argv) {
     EngineConfig config;
     config.data_root = opt.data_dir;
     config.asset_root = *assets;
-    config.seed = start.seed ? *start.seed : opt.seed;
+    // Every run plays differently unless asked to repeat one: --seed, or a script (its seed line,
+    // else 1) and so a replay. The seed goes to the log and into the run's replay.
+    config.seed = start.seed ? *start.seed : opt.seed ? *opt.seed : opt.script ? 1 : fresh_seed();
+    // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
+    // 1/60 s so that they (and their screenshots) come out the same every time; the others
+    // follow the clock.
+    // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
+    // flying on steps of a third of a second.
+    const bool fixed_frames =
+        opt.mode == RunMode::Headless ||
+        (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds || !opt.autoplay.empty()));
     Engine engine(config);
+    // Such runs decode images within the frame they arrive in, as every run of them must.
+    if (fixed_frames) web(engine).use_decoding(ImageDecoding::Mode::Inline);
     Log::info("assets from " + assets->string());
+    Log::info("random seed " + std::to_string(config.seed));
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
     Recorder* recorder = install_systems(engine, window);
     if (!recorder) return exit_failed;
@@ -268,14 +295,6 @@ int run(int argc, char** argv) {
     }
     if (!already_running) show_store_notice(engine);
 
-    // Headless runs, and offscreen runs that are scripted or bounded, step time by a fixed
-    // 1/60 s so that they (and their screenshots) come out the same every time; the others
-    // follow the clock.
-    // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
-    // flying on steps of a third of a second.
-    const bool fixed_frames =
-        opt.mode == RunMode::Headless ||
-        (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds || !opt.autoplay.empty()));
     long long frame = 0;
     double run_time = 0;
     StateReport report;

@@ -1,5 +1,7 @@
-// Banner image decoding: any bytes a server sends are either a bounded texture or an error, and
-// the catalogue's image addresses always give a timestamp and a cache name.
+// Banner image decoding (libpng and libjpeg-turbo, as downloads reach them): any bytes a server
+// sends are either a bounded texture or an error, decoded whole and again in the smallest steps
+// a frame without threads takes, with the same result; and the catalogue's image addresses
+// always give a timestamp and a cache name.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (why.empty()) {
         __builtin_trap();
     }
+    sky::ImageDecodeJob job(bytes, limits);
+    const auto past = sky::ImageDecodeJob::Clock::now();
+    std::size_t steps = 0;
+    while (!job.step(past))
+        if (++steps > 4 * size + 100000) __builtin_trap();  // every step makes progress
+    if (job.ok() != static_cast<bool>(texture)) __builtin_trap();
+    if (texture && (job.width() != texture->width() || job.take_pixels() != texture->pixels())) __builtin_trap();
     const std::string address(reinterpret_cast<const char*>(data), size);
     (void)sky::ads::image_timestamp(address);
     sky::ads::CacheName name = sky::ads::cache_name(sky::ads::base_image_url(address), 7);

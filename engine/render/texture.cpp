@@ -97,6 +97,17 @@ std::shared_ptr<Texture> Texture::decode(const std::vector<std::uint8_t>& bytes,
     return decode_bytes(bytes.data(), bytes.size(), std::move(name), why);
 }
 
+std::shared_ptr<Texture> Texture::adopt(int width, int height, std::vector<std::uint8_t> rgba, std::string name) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return nullptr;
+    auto t = std::make_shared<Texture>(1, 1, std::move(name));
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(rgba);
+    return t;
+}
+
 std::shared_ptr<Texture> Texture::blank(int width, int height, Color fill, std::string name) {
     auto t = std::make_shared<Texture>(width, height, std::move(name));
     const std::uint8_t px[4] = {to_byte(fill.r), to_byte(fill.g), to_byte(fill.b), to_byte(fill.a)};

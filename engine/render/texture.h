@@ -22,6 +22,9 @@ public:
     static std::shared_ptr<Texture> load(const std::filesystem::path& file);
     // From encoded bytes (a download); null when they are not an image.
     static std::shared_ptr<Texture> decode(const std::vector<std::uint8_t>& bytes, std::string name = {});
+    // Takes decoded RGBA rows (width x height x 4 bytes, top to bottom) without copying them;
+    // null when the size does not match.
+    static std::shared_ptr<Texture> adopt(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {});
     static std::shared_ptr<Texture> blank(int width, int height, Color fill = {1, 1, 1, 1}, std::string name = {});
 
     int width() const { return width_; }

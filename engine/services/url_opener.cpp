@@ -1,6 +1,7 @@
 #include "engine/services/url_opener.h"
 
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 
 #include <cerrno>
 #include <csignal>
@@ -31,35 +32,6 @@ struct OpenerConfig {
 OpenerConfig& config() {
     static OpenerConfig c;
     return c;
-}
-
-// The URL as it can safely appear in one log line: control bytes would break or fake lines.
-std::string printable(std::string_view url) {
-    std::string out;
-    for (unsigned char c : url.substr(0, 200)) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (url.size() > 200) out += "...";
-    return out;
-}
-
-// C0, DEL and the C1 range as UTF-8 (C2 80..C2 9F), which some terminals also obey.
-bool has_control(std::string_view url) {
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        auto c = static_cast<unsigned char>(url[i]);
-        if (c < 0x20 || c == 0x7f) return true;
-        if (c == 0xc2 && i + 1 < url.size()) {
-            auto next = static_cast<unsigned char>(url[i + 1]);
-            if (next >= 0x80 && next <= 0x9f) return true;
-        }
-    }
-    return false;
 }
 
 // "scheme://" with one of the schemes we pass on. A URL that starts with a letter can never
@@ -149,7 +121,7 @@ bool spawn(const std::vector<std::string>& args) {
 }  // namespace
 
 bool open_url(std::string_view url) {
-    if (has_control(url)) {
+    if (has_control_bytes(url)) {
         Log::warning("refusing to open a link with control characters: " + printable(url));
         return false;
     }
@@ -166,11 +138,13 @@ bool open_url(std::string_view url) {
         logged_only = config().logged_only;
         argv = {config().program, std::string(url)};
     }
-    if (for_tests) return for_tests(argv);
     if (logged_only) {
         Log::info("link not opened (headless): " + printable(url));
         return true;
     }
+    // The address goes to the log in every mode, so a report of a wrong page can be checked.
+    Log::info("opening link: " + printable(url));
+    if (for_tests) return for_tests(argv);
     return spawn(argv);
 }
 

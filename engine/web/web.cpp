@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/render/texture.h"
 #include "engine/time/routine_runner.h"
 #include "engine/web/file_url.h"
@@ -166,7 +167,43 @@ void Web::fail(WebRequest& request, std::string why) {
     finish(request);
 }
 
-void Web::complete_file(WebRequest& request) {
+void Web::use_decoding(ImageDecoding::Mode mode) {
+    for (Decode& d : decodes_) fail(*d.request, "the image decoding was restarted");
+    decodes_.clear();
+    decoding_ = std::make_unique<ImageDecoding>(mode);
+}
+
+void Web::start_decode(const std::shared_ptr<WebRequest>& request, std::string name) {
+    auto job = std::make_shared<ImageDecodeJob>(request->bytes_, settings_.image);
+    decoding_->submit(job);
+    decodes_.push_back({request, std::move(job), std::move(name)});
+}
+
+void Web::collect_decodes() {
+    decoding_->pump();
+    for (Decode& d : decodes_) {
+        if (d.request.use_count() == 1) {  // nobody waits for it any more
+            decoding_->forget(d.job);
+            d.request.reset();
+            continue;
+        }
+        if (!d.job->finished()) continue;
+        WebRequest& request = *d.request;
+        request.texture_ = d.job->texture(std::move(d.name));
+        if (!request.texture_) {
+            // One line for each image turned away, naming where it came from.
+            Log::warning("image refused from " + printable(request.url_) + ": " + d.job->why());
+            fail(request, d.job->why());
+        } else {
+            finish(request);
+        }
+        d.request.reset();
+    }
+    std::erase_if(decodes_, [](const Decode& d) { return !d.request; });
+}
+
+void Web::complete_file(const std::shared_ptr<WebRequest>& shared) {
+    WebRequest& request = *shared;
     auto path = file_url_path(request.url_);
     if (!path) {
         fail(request, "not a local file address: " + request.url_);
@@ -181,16 +218,14 @@ void Web::complete_file(WebRequest& request) {
         return;
     }
     if (request.kind_ == WebAnswer::Texture) {
-        request.texture_ = decode_image(request.bytes_, settings_.image, why, path->stem().string());
-        if (!request.texture_) {
-            fail(request, why);
-            return;
-        }
+        start_decode(shared, path->stem().string());
+        return;
     }
     finish(request);
 }
 
 void Web::complete_transfer(Transfer& t, int code) {
+    const std::shared_ptr<WebRequest> shared = t.request;
     WebRequest& request = *t.request;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &request.status_);
     if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
@@ -206,14 +241,10 @@ void Web::complete_transfer(Transfer& t, int code) {
         return;
     }
     if (request.kind_ == WebAnswer::Texture) {
-        std::string why;
         std::string name = request.url_.substr(0, request.url_.find('?'));
         name = name.substr(name.find_last_of('/') + 1);
-        request.texture_ = decode_image(request.bytes_, settings_.image, why, name);
-        if (!request.texture_) {
-            fail(request, why);
-            return;
-        }
+        start_decode(shared, std::move(name));
+        return;
     }
     finish(request);
 }
@@ -224,8 +255,13 @@ void Web::poll() {
     auto files = std::move(files_);
     files_.clear();
     for (auto& f : files)
-        if (!f->done_) complete_file(*f);
+        if (!f->done_) complete_file(f);
 
+    poll_transfers();
+    collect_decodes();
+}
+
+void Web::poll_transfers() {
     auto* multi = static_cast<CURLM*>(multi_);
     if (!multi || transfers_.empty()) return;
     // Requests nobody holds any more are cancelled.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/web/image_decoding.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_settings.h"
 
@@ -22,7 +23,10 @@ public:
 
     WebSettings& settings() { return settings_; }
     const WebSettings& settings() const { return settings_; }
-    std::size_t in_flight() const { return transfers_.size() + files_.size(); }
+    std::size_t in_flight() const { return transfers_.size() + files_.size() + decodes_.size(); }
+    // Images are decoded away from the frame (ImageDecoding); tests choose the mode.
+    void use_decoding(ImageDecoding::Mode mode);
+    ImageDecoding::Mode decoding_mode() const { return decoding_->mode(); }
 
     // Moves every transfer on without blocking and finishes the ones that are done.
     void poll();
@@ -33,14 +37,24 @@ public:
 private:
     void finish(WebRequest& request);
     void fail(WebRequest& request, std::string why);
-    void complete_file(WebRequest& request);
+    void complete_file(const std::shared_ptr<WebRequest>& request);
+    void poll_transfers();
     void complete_transfer(Transfer& transfer, int curl_code);
+    void start_decode(const std::shared_ptr<WebRequest>& request, std::string name);
+    void collect_decodes();
 
     Engine& engine_;
     WebSettings settings_;
     void* multi_ = nullptr;  // CURLM*
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::vector<std::shared_ptr<WebRequest>> files_;
+    struct Decode {
+        std::shared_ptr<WebRequest> request;
+        std::shared_ptr<ImageDecodeJob> job;
+        std::string name;
+    };
+    std::vector<Decode> decodes_;
+    std::unique_ptr<ImageDecoding> decoding_ = std::make_unique<ImageDecoding>();
 };
 
 // The engine's web requests, added on first use.

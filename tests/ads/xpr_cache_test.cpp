@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ads/xpr_addresses.h"
+#include "ads/xpr_cache.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "tests/ads/xpr_fixture.h"
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(folder, ec)) out.push_back(fs::relative(e.path(), folder).string());
+    for (auto& e : fs::recursive_directory_iterator(folder, ec)) out.push_back(e.path().lexically_relative(folder).string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -138,25 +139,89 @@ TEST_F(XprTest, ANewImageVersionGetsANewFileAndTheOldOneAgesOut) {
     EXPECT_TRUE(fs::exists(files() / "car_2.png"));
 }
 
-TEST_F(XprTest, CleanUpDeletesFilesThirtyDaysOldToTheSecondAndOnlyInTheCacheFolder) {
+// The clean-up takes only what the manager wrote (a cache name on its record) once 30 days old,
+// to the second; the player's files, links, folders and anything named outside the folder stay.
+TEST_F(XprTest, CleanUpRemovesOnlyTheManagersOwnOldFilesAndNeverFollowsLinks) {
     open();
     auto& m = manager(serve_catalogue({}));
     const auto now = fs::file_time_type::clock::now();
     const auto month = std::chrono::hours(24 * 30);
-    auto make = [&](const fs::path& p, fs::file_time_type t) {
-        write_file(p, "x");
+    ads::XprCache cache(files());
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    std::string why;
+    auto ours = [&](const std::string& name, fs::file_time_type t) {
+        ASSERT_TRUE(cache.write(name, bytes, why)) << name << ": " << why;
+        fs::last_write_time(files() / name, t);
+    };
+    auto theirs = [&](const fs::path& p, fs::file_time_type t) {
+        write_file(p, "the player's");
         fs::last_write_time(p, t);
     };
-    make(files() / "exactly_30_days.png", now - month);
-    make(files() / "a_second_younger.png", now - month + 1s);
-    make(files() / "ancient.png", now - month * 10);
-    make(files() / "sub/deep_old.png", now - month * 2);
-    make(dir / "data/beside_old.txt", now - month * 2);
+    ours("exactly_30_days_1.png", now - month);
+    ours("a_second_younger_2.png", now - month + 1s);
+    ours("ancient_0", now - month * 10);
+    ours("a.b_-7.jpg", now - month * 2);
+    theirs(files() / "holiday_2019.png", now - month * 40);  // a cache name, never written by the manager
+    theirs(files() / "notes.txt", now - month * 40);
+    theirs(files() / "sub/deep_old_1.png", now - month * 2);
+    theirs(dir / "data/beside_old_1.txt", now - month * 2);
+    theirs(dir / "outside/target_1.png", now - month * 2);
+    fs::create_symlink(dir / "outside/target_1.png", files() / "link_1.png");
+    fs::create_directories(files() / "folder_3.png");
+    // A record that names more than the manager wrote: links, folders and paths outside.
+    write_file(files() / ads::XprCache::record_name,
+               read_file(files() / ads::XprCache::record_name) + "link_1.png\nfolder_3.png\nholiday_2019.png.x\n../beside_old_1.txt\n"
+                                                                  "sub/deep_old_1.png\n/etc/passwd_1\n");
+    ads::XprCache fresh(files());
+    fresh.clean(now, month);
     m.CleanOldCacheData(now);
     EXPECT_TRUE(m.CacheCleanedThisSession);
-    EXPECT_EQ(listing(files()), (std::vector<std::string>{"a_second_younger.png", "sub", "sub/deep_old.png"}));
-    EXPECT_TRUE(fs::exists(dir / "data/beside_old.txt"));
+    EXPECT_EQ(listing(files()), (std::vector<std::string>{".xpr-cache-record", "a_second_younger_2.png", "folder_3.png", "holiday_2019.png",
+                                                          "link_1.png", "notes.txt", "sub", "sub/deep_old_1.png"}));
+    EXPECT_EQ(read_file(dir / "outside/target_1.png"), "the player's");
+    EXPECT_TRUE(fs::exists(dir / "data/beside_old_1.txt"));
     EXPECT_TRUE(fs::exists(engine->paths().store_file)) << "the store lives beside the cache, never in it";
+    EXPECT_EQ(ads::XprCache(files()).recorded(), (std::set<std::string>{"a_second_younger_2.png"}));
+}
+
+// A cache folder that is a link (a --data-dir over a folder with its own files/ linked in) is not
+// used: nothing is read from it, written to it or removed from it.
+TEST_F(XprTest, ACacheFolderThatIsALinkIsNeverUsed) {
+    serve_image("/img/car.png");
+    std::string cat = serve_catalogue({{"S1a", "?id=a", "/img/car.png?1"}, {"S1b", "?id=b", "/img/car.png?1"},
+                                       {"S1c", "?id=c", "/img/car.png?1"}});
+    open();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    write_file(dir / "photos/car_1.png", "the player's picture");
+    write_file(dir / "photos" / ads::XprCache::record_name, "car_1.png\n");
+    fs::last_write_time(dir / "photos/car_1.png", old);
+    fs::remove_all(files());
+    fs::create_directory_symlink(dir / "photos", files());
+    auto& m = manager(cat);
+    ASSERT_TRUE(both_ready(m));
+    m.CleanOldCacheData();
+    EXPECT_EQ(read_file(dir / "photos/car_1.png"), "the player's picture");
+    EXPECT_EQ(listing(dir / "photos"), (std::vector<std::string>{std::string(ads::XprCache::record_name), "car_1.png"}));
+    ASSERT_TRUE(m.Backscreen_BannerTextures[0]);
+    EXPECT_EQ(m.Backscreen_BannerTextures[0]->width(), 8) << "the image still shows, from the network";
+}
+
+// The folder keeps within its size: the oldest files the manager wrote go first; the player's
+// files neither count nor go.
+TEST(XprCacheFolder, StaysWithinItsSizeRemovingTheOldestOfItsOwnFiles) {
+    TempDir dir;
+    fs::create_directories(dir / "files");
+    write_file(dir / "files/big_1.png", std::string(5000, 'x'));
+    ads::XprCache cache(dir / "files", 1000);
+    const auto now = fs::file_time_type::clock::now();
+    std::string why;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(cache.write("img_" + std::to_string(i) + ".png", std::vector<std::uint8_t>(400, 1), why)) << why;
+        fs::last_write_time(dir / "files" / ("img_" + std::to_string(i) + ".png"), now - std::chrono::minutes(10 - i));
+    }
+    EXPECT_EQ(listing(dir / "files"), (std::vector<std::string>{".xpr-cache-record", "big_1.png", "img_3.png", "img_4.png"}));
+    EXPECT_FALSE(cache.write("big_1.png", {1}, why)) << "a file the manager did not write is never replaced";
+    EXPECT_EQ(read_file(dir / "files/big_1.png").size(), 5000u);
 }
 
 TEST_F(XprTest, OnlyTheIncludedScreensLoadTheirImages) {
@@ -185,9 +250,10 @@ TEST_F(XprTest, FailedDownloadsLeaveNoCacheFileAndUnreadableCacheFilesAreFetched
                                        {"S1c", "?id=c", "/img/huge.png?3"}, {"S1d", "?id=d", "/img/good.png?3"}});
     open();
     write_file(files() / "good_3.png", "a damaged cache file");
+    write_file(files() / ads::XprCache::record_name, "good_3.png\n");  // one the manager wrote
     auto& m = manager(cat, [](ads::XPR_Manager& m) { m.Backscreen_AdLimit = 4; });
     ASSERT_TRUE(both_ready(m));
-    EXPECT_EQ(listing(files()), (std::vector<std::string>{"good_3.png"}));
+    EXPECT_EQ(listing(files()), (std::vector<std::string>{".xpr-cache-record", "good_3.png"}));
     EXPECT_EQ(read_file(files() / "good_3.png"), png_bytes(8, 3)) << "the damaged file was replaced from the network";
     int with_image = 0;
     for (auto& t : m.Backscreen_BannerTextures) with_image += t != nullptr;
@@ -221,8 +287,11 @@ TEST_F(XprTest, AHostileCatalogueChangesNothingOutsideTheCacheFolder) {
     EXPECT_EQ(listing(dir / "outside"), (std::vector<std::string>{"secret.png"}));
     EXPECT_EQ(read_file(engine->paths().store_file), store_before);
     // Only plain names from permitted addresses reach the cache: the asset image and the web one.
-    EXPECT_EQ(listing(files()), (std::vector<std::string>{"ok_0.png", "x_0.png"}));
-    EXPECT_EQ(server.count("/img/" + std::string(300, 'a') + ".png"), 1) << "fetched, just not cached";
+    EXPECT_EQ(listing(files()), (std::vector<std::string>{".xpr-cache-record", "ok_0.png", "x_0.png"}));
+    // Requested (it is a 404 here), just never named in the cache; a failed image is held by
+    // neither set, so each may ask once.
+    EXPECT_GE(server.count("/img/" + std::string(300, 'a') + ".png"), 1);
+    EXPECT_LE(server.count("/img/" + std::string(300, 'a') + ".png"), 2);
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ TEST_F(XprTest, InstalledPackageAnswersAreParsedAsTheBridgeGivesThem) {
         {"  com.fenmoor.a , com.fenmoor.b ,\n", "com.brindle.c,", {"com.fenmoor.a", "com.fenmoor.b", "com.brindle.c"}, false},
         {",", "", {}, true},
         {"com.fenmoor.a,,com.fenmoor.b,", ",,", {"com.fenmoor.a", "com.fenmoor.b"}, true},
+        // Pieces of white space only are no package: "" would count every entry as installed.
+        {"com.fenmoor.a, ,\t,com.fenmoor.b,", "", {"com.fenmoor.a", "com.fenmoor.b"}, false},
+        {" , \n,", " ,", {}, true},
+        {"\r\n,", "", {}, true},
     };
     for (const Case& c : cases) {
         java->call_string = [&](const std::string&, const std::string& prefix) -> std::optional<std::string> {
@@ -133,6 +137,7 @@ TEST_F(XprTest, InstalledPackageAnswersAreParsedAsTheBridgeGivesThem) {
         m.UpdateInstalledPackages();
         EXPECT_EQ(m.InstalledApps(), c.apps) << c.fenmoor;
         EXPECT_EQ(log.contains("Installed package array length was 0"), c.logs_empty) << c.fenmoor;
+        for (const std::string& app : m.InstalledApps()) EXPECT_FALSE(app.empty()) << c.fenmoor;
     }
 }
 

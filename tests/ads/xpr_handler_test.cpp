@@ -4,6 +4,7 @@
 #include "engine/render/texture.h"
 #include "engine/services/device.h"
 #include "engine/services/url_opener.h"
+#include "engine/ui/button.h"
 #include "engine/ui/raw_image.h"
 #include "tests/ads/xpr_fixture.h"
 
@@ -23,6 +24,7 @@ protected:
     ads::XPR_Handler& slot(const std::string& name, int banner, bool backscreen) {
         GameObject& o = engine->create_object(name);
         o.add_component<RawImage>();
+        o.add_component<Button>();
         auto& h = o.add_component<ads::XPR_Handler>();
         h.bannerID = banner;
         h.backscreen_ad = backscreen;
@@ -96,6 +98,74 @@ TEST_F(SlotTest, ASlotOutsideItsSetShowsNothingAndStaysQuiet) {
     EXPECT_FALSE(h.textureSet);
     EXPECT_EQ(h.TextureXpr->color.a, 0.0f);
     EXPECT_FALSE(log.contains_part("GetAdTexture requested!")) << "no log line every frame";
+}
+
+// Every way an image can fail leaves a slot that shows nothing and takes no taps; the image is
+// tried again at the next reset of its set, not before, and shows once it arrives.
+TEST_F(SlotTest, ASlotWhoseImageFailedTakesNoTapsAndItsImageIsTriedAgainAtTheNextReset) {
+    server.route("/img/refused.png", {200, "<html>not an image</html>", "text/html"});
+    server.route("/img/stalled.png", {200, "", "image/png", HttpAnswer::Mode::Stall});
+    server.route("/img/dropped.png", {200, png_bytes(6, 6), "image/png", HttpAnswer::Mode::Drop});
+    serve_image("/img/good.png", 7, 7);
+    struct Case {
+        std::string image;  // screen n + 1 of the main set
+        bool shows;
+    } cases[] = {
+        {"/img/missing.png", false},  // 404
+        {"/img/refused.png", false},  // not an image
+        {"/img/stalled.png", false},  // timed out
+        {"/img/dropped.png", false},  // connection dropped
+        {"http://127.0.0.1:" + std::to_string(HttpServer::closed_port()) + "/img/x.png", false},  // refused connection
+        {"/img/good.png?5", false},   // left out by includedScreenIDs: the blank placeholder
+        {"/img/good.png?6", true},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    std::vector<CatalogueSlot> slots;
+    for (int i = n; i-- > 0;)
+        slots.push_back({"S" + std::to_string(i + 1) + "a", store_link("com.fenmoor.app" + std::to_string(i)), cases[i].image});
+    open();
+    web(*engine).settings().total_timeout_ms = 500;
+    auto& m = manager(serve_catalogue(slots), [&](ads::XPR_Manager& m) {
+        m.Backscreen_AdLimit = 1;
+        for (int i = 1; i <= n; ++i)
+            if (i != 6) m.includedScreenIDs.push_back(i);
+    });
+    std::vector<ads::XPR_Handler*> handlers;
+    for (int i = 0; i < n; ++i) handlers.push_back(&slot("Main" + std::to_string(i + 1), i + 1, false));
+    ASSERT_TRUE(run_until([&] { return m.Main_XPRReady(); }));
+    for (int f = 0; f < 30; ++f) engine->frame(1.0 / 60.0);
+    const auto requests = server.requests().size();
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(cases[i].image);
+        EXPECT_EQ(m.HasAdImage(i + 1, false), cases[i].shows);
+        opened.clear();
+        handlers[static_cast<std::size_t>(i)]->FncBtnPress();
+        EXPECT_EQ(opened.size(), cases[i].shows ? 1u : 0u);
+        Button* button = handlers[static_cast<std::size_t>(i)]->game_object().get_component<Button>();
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->interactable, cases[i].shows);
+    }
+    for (int f = 0; f < 60; ++f) engine->frame(1.0 / 60.0);
+    EXPECT_EQ(server.requests().size(), requests) << "a failed image is not tried again every frame";
+
+    // The server mends its images: the next reset asks again for every failed one, once.
+    const std::vector<std::string> mended = {"/img/missing.png", "/img/refused.png", "/img/stalled.png", "/img/dropped.png"};
+    std::vector<int> before;
+    for (const std::string& path : mended) {
+        serve_image(path, 3, 2);
+        before.push_back(server.count(path));
+    }
+    m.ResetMainBanners();
+    ASSERT_TRUE(run_until([&] { return m.Main_XPRReady(); }));
+    for (std::size_t i = 0; i < mended.size(); ++i) EXPECT_EQ(server.count(mended[i]), before[i] + 1) << mended[i];
+    EXPECT_EQ(server.count("/img/good.png?6"), 1) << "a held image is not fetched again";
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(m.HasAdImage(i + 1, false)) << cases[i].image;
+        ASSERT_TRUE(run_until([&] { return handlers[static_cast<std::size_t>(i)]->textureSet; }, 2));
+        opened.clear();
+        handlers[static_cast<std::size_t>(i)]->FncBtnPress();
+        EXPECT_EQ(opened.size(), 1u) << cases[i].image;
+    }
 }
 
 TEST_F(XprTest, JarLoaderKeepsOneBridgeAndAnswersNothingWithoutJava) {

@@ -68,6 +68,48 @@ TEST_F(AppRun, SameSeedAndScriptGiveTheSameReport) {
     EXPECT_EQ(report("mid.json")["frame"], 72);
 }
 
+// A run's randomness is its own unless something asks to repeat one; the run's replay records
+// the seed it ran with, and playing that replay runs with it again.
+TEST_F(AppRun, EachRunHasAFreshSeedUnlessTheSeedOrAScriptSaysOtherwise) {
+    write_file(dir / "plain.txt", "0.1 quit\n");
+    write_file(dir / "seeded.txt", "0 seed 99\n0.1 quit\n");
+    auto seed_of_replay = [&] {
+        std::string replay = read_file(dir / "data" / "last_run.replay");
+        std::size_t at = replay.find("0 seed ");
+        EXPECT_NE(at, std::string::npos) << replay;
+        return replay.substr(at + 7, replay.find('\n', at) - at - 7);
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string seed;  // empty: fresh, different on every run
+    } cases[] = {
+        {{"--frames", "2"}, ""},
+        {{"--frames", "2", "--seed", "7"}, "7"},
+        {{"--script", "plain.txt"}, "1"},
+        {{"--script", "seeded.txt"}, "99"},
+        {{"--script", "seeded.txt", "--seed", "7"}, "99"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> seeds;
+        for (int i = 0; i < 2; ++i) {
+            ProgramResult r = run(c.args);
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            seeds.push_back(seed_of_replay());
+            EXPECT_NE(r.err.find("random seed " + seeds.back()), std::string::npos) << "the seed is in the log";
+        }
+        if (c.seed.empty()) EXPECT_NE(seeds[0], seeds[1]) << c.args[0];
+        else EXPECT_EQ(seeds, (std::vector<std::string>{c.seed, c.seed})) << c.args[0];
+    }
+    // The replay of a fresh run plays with the seed that run had.
+    ProgramResult fresh = run({"--frames", "2"});
+    ASSERT_EQ(fresh.exit_code, 0) << fresh.err;
+    const std::string seed = seed_of_replay();
+    std::filesystem::copy_file(dir / "data" / "last_run.replay", dir / "again.replay");
+    ProgramResult again = run({"--script", "again.replay"});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(seed_of_replay(), seed);
+}
+
 TEST_F(AppRun, UsageErrorsStopBeforeAnythingRuns) {
     write_file(dir / "bad.txt", "0 key_down W\n1 hover\n");
     struct Case {

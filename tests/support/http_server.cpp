@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -41,6 +42,7 @@ const char* reason(int status) {
     switch (status) {
         case 200: return "OK";
         case 404: return "Not Found";
+        case 302: return "Found";
         case 500: return "Internal Server Error";
         case 503: return "Service Unavailable";
         default: return "Status";
@@ -139,6 +141,36 @@ void HttpServer::handle(int fd) {
         return;
     }
     if (answer.delay.count() > 0 && !wait_or_stop(answer.delay)) return;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    switch (answer.mode) {
+        case HttpAnswer::Mode::RedirectLoop:
+            send_all(fd, "HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            return;
+        case HttpAnswer::Mode::Endless: {
+            send_all(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + answer.content_type + "\r\nConnection: close\r\n\r\n");
+            const std::string block = answer.body.empty() ? std::string(16384, 'x') : answer.body;
+            while (!stop_ && std::chrono::steady_clock::now() < give_up) {
+                pollfd p{fd, POLLOUT, 0};
+                if (::poll(&p, 1, 20) <= 0) continue;
+                if (::send(fd, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) return;
+            }
+            return;
+        }
+        case HttpAnswer::Mode::Trickle: {
+            send_all(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + answer.content_type + "\r\nContent-Length: " +
+                             std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n");
+            for (char c : answer.body) {
+                if (!wait_or_stop(std::chrono::milliseconds(5)) || std::chrono::steady_clock::now() > give_up) return;
+                if (::send(fd, &c, 1, MSG_NOSIGNAL) <= 0) return;
+            }
+            return;
+        }
+        case HttpAnswer::Mode::LyingLength:
+            send_all(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + answer.content_type + "\r\nContent-Length: " +
+                             std::to_string(answer.body.size() * 10 + 10) + "\r\nConnection: close\r\n\r\n" + answer.body);
+            return;
+        default: break;
+    }
     std::string header = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) +
                          "\r\nContent-Type: " + answer.content_type +
                          "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";

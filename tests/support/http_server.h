@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests: started by the test, stopped when it goes.
 // Each path answers as set with route(); every other path is a 404. Answers can be slow, stall
-// until the server stops, or drop the connection half way.
+// until the server stops, drop the connection half way, trickle a byte at a time, never end,
+// redirect to themselves or promise more than they send. Every answer ends when the server stops
+// (or after a minute at most), so no test can leave one running.
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -13,7 +15,15 @@
 namespace sky::test {
 
 struct HttpAnswer {
-    enum class Mode { Normal, Stall, Drop };
+    enum class Mode {
+        Normal,
+        Stall,         // headers never come
+        Drop,          // half the body, then the connection is cut
+        Trickle,       // the body one byte every 5 ms
+        Endless,       // a body without a length that goes on without end
+        RedirectLoop,  // 302 to the same address
+        LyingLength,   // a Content-Length ten times the body, then the connection closes
+    };
     int status = 200;
     std::string body;
     std::string content_type = "application/octet-stream";

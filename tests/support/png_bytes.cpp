@@ -1,6 +1,7 @@
 #include "tests/support/png_bytes.h"
 
 #include "engine/render/png_file.h"
+#include "tests/support/image_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::test {
@@ -26,6 +27,7 @@ std::string png_claiming(std::uint32_t w, std::uint32_t h) {
         png[16 + i] = static_cast<char>((w >> (24 - 8 * i)) & 0xff);
         png[20 + i] = static_cast<char>((h >> (24 - 8 * i)) & 0xff);
     }
+    fix_png_crcs(png);  // a reader that checks CRCs must still get as far as the size
     return png;
 }
 

@@ -40,8 +40,10 @@ TEST_F(UrlOpener, PassesWebAndStoreLinksAsOneArgument) {
                             "https://例え.jp/パス"}) {
         SCOPED_TRACE(url);
         calls.clear();
+        LogCapture cap;
         EXPECT_TRUE(open_url(url));
         EXPECT_EQ(calls, (std::vector<Argv>{{"xdg-open", url}}));
+        EXPECT_EQ(cap.texts(), (std::vector<std::string>{std::string("opening link: ") + url})) << "windowed runs log the address too";
     }
 }
 
@@ -103,8 +105,8 @@ TEST_F(UrlOpener, MissingOpenerFailsWithOneLine) {
     set_opener_program("/nonexistent/skyhaul-opener");
     LogCapture cap;
     EXPECT_FALSE(open_url("https://example.com/"));
-    EXPECT_EQ(cap.lines().size(), 1u);
-    EXPECT_TRUE(cap.contains_part("/nonexistent/skyhaul-opener"));
+    EXPECT_EQ(cap.texts(), (std::vector<std::string>{"opening link: https://example.com/",
+                                                     "cannot start /nonexistent/skyhaul-opener to open a link: no such program"}));
 }
 
 TEST_F(UrlOpener, HeadlessRunsLogLinksAndStartNothing) {

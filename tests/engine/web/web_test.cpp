@@ -89,8 +89,8 @@ TEST_F(WebTest, FailuresEndWithAnErrorText) {
         {server.url("/500"), WebAnswer::Text, "HTTP error 500"},
         {server.url("/drop"), WebAnswer::Text, "dropped"},
         {server.url("/big"), WebAnswer::Text, "larger than 4096 bytes"},
-        {server.url("/garbage.png"), WebAnswer::Texture, "not a PNG image"},
-        {server.url("/photo.jpg"), WebAnswer::Texture, "not a PNG image"},
+        {server.url("/garbage.png"), WebAnswer::Texture, "not a PNG or JPEG image"},
+        {server.url("/photo.jpg"), WebAnswer::Texture, "JPEG image is malformed"},
         {server.url("/empty_idat.png"), WebAnswer::Texture, "malformed"},
         {server.url("/huge.png"), WebAnswer::Texture, "more than allowed"},
         {server.url("/wide.png"), WebAnswer::Texture, "more than allowed"},
@@ -154,7 +154,7 @@ TEST_F(WebTest, LocalFilesReadThroughFileUrls) {
         {"file://" + (dir / "assets/missing.png").string(), WebAnswer::Texture, "cannot open"},
         {"file://" + (dir / "assets/folder.png").string(), WebAnswer::Texture, "not a regular file"},
         {"file:///dev/zero", WebAnswer::Bytes, "not a regular file"},
-        {"file://" + (dir / "assets/ad/1.json").string(), WebAnswer::Texture, "not a PNG image"},
+        {"file://" + (dir / "assets/ad/1.json").string(), WebAnswer::Texture, "not a PNG or JPEG image"},
         {"file://host/etc/passwd", WebAnswer::Text, "not a local file"},
     };
     for (const Case& c : cases) {
