@@ -8,7 +8,7 @@ BIN := $(BUILD_DIR)/bin/skyhaul
 # PLAY_ARGS="--offscreen --seconds 3 --screenshot shot.png" draws without a display.
 PLAY_ARGS ?=
 
-.PHONY: play test bench sanitize clang reliability soak fuzz deps build clean package content check-content
+.PHONY: play test bench sanitize clang reliability soak fuzz deps build clean package content check-content web serve-web web-test
 
 # Slow stages may leave out a named subset: a ctest regex of test names, e.g.
 # SANITIZE_EXCLUDE='^(Flight|CombatMission)\.'. Empty: every test.
@@ -21,12 +21,14 @@ WERROR ?= ON
 WERROR_FLAG = $(if $(WERROR),-DSKYHAUL_WERROR=$(WERROR))
 
 # `make play` installs and builds only what playing needs (the [play] set of the package list; a
-# new build folder gets no tests or benchmarks, one that has them keeps them); every other target
-# installs every set.
+# new build folder gets no tests or benchmarks, one that has them keeps them); `make test` adds the
+# [test] set; every other target installs every set.
 DEPS_SET ?=
 play: DEPS_SET = play
+test: DEPS_SET = play test
 PLAY_ONLY_FLAGS = $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF)
-SUITE_FLAGS = $(if $(filter play,$(DEPS_SET)),$(PLAY_ONLY_FLAGS),-DSKYHAUL_TESTS=ON -DSKYHAUL_BENCH=ON)
+ALL_SUITES_FLAGS = -DSKYHAUL_TESTS=ON -DSKYHAUL_BENCH=ON
+SUITE_FLAGS = $(if $(filter-out play,$(DEPS_SET)),$(ALL_SUITES_FLAGS),$(if $(DEPS_SET),$(PLAY_ONLY_FLAGS),$(ALL_SUITES_FLAGS)))
 
 deps:
 	@tools/install-deps $(DEPS_SET)
@@ -87,5 +89,21 @@ fuzz: deps
 	@cmake --build build-fuzz -j$(JOBS)
 	@tools/fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 
+# The browser build in build-web/site/ (WebAssembly, Debian's emscripten; SDL2, Bullet and SQLite
+# built once from Debian's sources into build-web/prefix). serve-web serves it on 127.0.0.1:8000;
+# web-test runs the browser tests in headless chromium. Emscripten's tools need Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_BUILD ?= build-web
+web: deps
+	@$(WEB_ENV) JOBS=$(JOBS) tools/web/build-deps $(WEB_BUILD)/prefix
+	@$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) >/dev/null
+
+serve-web: web
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+web-test: web
+	cd web/tests && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error && node run.mjs $(abspath $(WEB_BUILD))/site
+
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-clean-root build-plain
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-clean-root build-plain build-web

@@ -128,6 +128,9 @@ bool XPR_Manager::end_image_step(ImageStep& step, bool backscreen) {
             return true;
         }
         // A failed download writes no cache file; the banner gets no image this run.
+        if (step.request)
+            Log::warning(std::string("XPR: the banner ") + set + " " + printable(step.request->url()) + " could not be downloaded: " + error +
+                         "; it is left out");
     } else if (step.NeedToRewrite) {
         std::string why;
         if (step.cacheable && !cache().write(step.cache_name, step.request->bytes(), why))

@@ -5,9 +5,12 @@
 // in or pulled out, its buttons and its sticks. Installed right after the
 // window's input, before the UI handles the pointers, so it sees the screen they were aimed at.
 // It also tells whether anything but the autopilot touched the game this frame.
+// Lines gather in memory and reach the files about once a second of the run (and at the end),
+// so steady play costs neither an allocation nor a write a frame.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,7 +36,7 @@ public:
     // Before each frame: its start time on the run's clock and its step.
     void frame(double run_time, double dt);
     // The time lines written before the frame starts carry.
-    void frame_time(double run_time) { time_ = run_time; }
+    void frame_time(double run_time);
     // A line of the script as it stands (a watch), at the current frame's time.
     void keep(const std::string& text);
     // After the last frame: the time the replay stops at.
@@ -47,12 +50,23 @@ public:
     void input_phase() override;
     void frame_end() override;
 
+    // Buffered lines go to the files now.
+    void flush();
+
+    // Seconds of run time buffered lines may wait before they are written.
+    static constexpr double flush_interval = 1.0;
+    // Bytes buffered that are written at once, whatever the time.
+    static constexpr std::size_t flush_bytes = 16 * 1024;
+
 private:
-    void line(const std::string& text);
+    // One line of the script from its pieces, at the end of the buffer.
+    void line(std::initializer_list<std::string_view> pieces);
+    // The current frame's time and a space, as lines start.
+    std::string_view at() const { return {at_, at_length_}; }
     std::string path_at(Vec2 position, bool& drag_area);
-    void record_keys(const std::string& at);
-    void record_gamepad(const std::string& at);
-    void record_pointers(const std::string& at);
+    void record_keys();
+    void record_gamepad();
+    void record_pointers();
 
     struct Drag {
         Ref<GameObject> area;
@@ -62,7 +76,11 @@ private:
 
     Engine& engine_;
     std::vector<std::FILE*> files_;
+    std::string out_;
+    double flushed_at_ = 0;
     double time_ = 0;
+    char at_[40] = "0 ";
+    std::size_t at_length_ = 2;
     double dt_ = -1;
     std::map<std::string, bool, std::less<>> held_;
     bool pad_plugged_ = false;
@@ -76,7 +94,8 @@ private:
     bool touched_ = false;
 };
 
-// Numbers written so that reading them back gives the same double.
-std::string exact(double value);
+// A number written into text (room for 32 characters) so that reading it back gives the same
+// double; the count of characters.
+std::size_t exact_into(char* text, double value);
 
 }  // namespace sky::app

@@ -18,11 +18,14 @@
 #include "autopilot/autopilot.h"
 #include "app/desktop_folders.h"
 #include "app/desktop_keys.h"
+#include "app/frame_loop.h"
+#include "app/frame_pacing.h"
 #include "game/canvas_handler.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/state_report.h"
+#include "app/systems.h"
 #include "app/ads_report.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
@@ -55,6 +58,11 @@ constexpr int exit_usage = 2;
 constexpr int exit_failed = 1;
 constexpr int exit_script = 3;
 constexpr double headless_frame = 1.0 / 60.0;
+#ifdef __EMSCRIPTEN__
+constexpr bool in_browser = true;
+#else
+constexpr bool in_browser = false;
+#endif
 constexpr const char* default_scene = "scenes/game.json";
 constexpr const char* store_notice_scene = "scenes/store_notice.json";
 
@@ -100,29 +108,6 @@ bool folder_exists_for(const std::filesystem::path& file) {
     std::error_code ec;
     auto parent = file.parent_path();
     return parent.empty() || std::filesystem::is_directory(parent, ec);
-}
-
-// The engine's systems, in the order their phases must run: the window's events first, so
-// that the axes and the UI see this frame's input; particles after the physics step; the UI
-// fills the overlay before drawing, which comes last.
-// The recorder comes straight after the window, before the UI handles the pointers.
-Recorder* install_systems(Engine& engine, const std::shared_ptr<Window>& window) {
-    if (window) window->attach(engine);
-    Recorder& recorder = engine.add_system<Recorder>(engine);
-    input_axes(engine);
-    ui_system(engine);
-    physics_world(engine);
-    ParticleWorld::install(engine);
-    AudioSystem::install(engine, !window);
-    RenderSystem& render = RenderSystem::install(engine);
-    if (window) {
-        std::string why;
-        if (!render.use_gl(window, why)) {
-            std::fprintf(stderr, "skyhaul: cannot draw: %s\n", why.c_str());
-            return nullptr;
-        }
-    }
-    return &recorder;
 }
 
 constexpr const char* last_run_replay = "last_run.replay";
@@ -216,6 +201,7 @@ int run(int argc, char** argv) {
         wc.width = opt.window_width;
         wc.height = opt.window_height;
         wc.fullscreen = opt.fullscreen;
+        wc.gles = in_browser;  // WebGL 2 is GLES 3.0
         if (std::optional<WindowPlacement> last = desktop ? load_window_placement(folders.window_file()) : std::nullopt) {
             if (!opt.window_set) {
                 wc.width = last->width;
@@ -259,17 +245,23 @@ int run(int argc, char** argv) {
     // follow the clock.
     // So do the autopilot's offscreen flights, which the slow drawing would otherwise leave
     // flying on steps of a third of a second.
-    const bool fixed_frames =
-        opt.mode == RunMode::Headless ||
-        (opt.mode == RunMode::Offscreen && (opt.script || opt.frames || opt.seconds || !opt.autoplay.empty()));
+    // In the browser the page is the window, and its test runs are stepped the same way.
+    const bool test_run = opt.script || opt.frames || opt.seconds || !opt.autoplay.empty();
+    const bool fixed_frames = opt.mode == RunMode::Headless || (opt.mode == RunMode::Offscreen && test_run) ||
+                              (in_browser && test_run);
     Engine engine(config);
     // Such runs decode images within the frame they arrive in, as every run of them must.
     if (fixed_frames) web(engine).use_decoding(ImageDecoding::Mode::Inline);
+    pace_frames(engine);
     Log::info("assets from " + assets->string());
     Log::info("random seed " + std::to_string(config.seed));
     engine.pointers().window_size = Vec2(static_cast<float>(opt.window_width), static_cast<float>(opt.window_height));
-    Recorder* recorder = install_systems(engine, window);
-    if (!recorder) return exit_failed;
+    std::string why_no_systems;
+    Recorder* recorder = install_systems(engine, window, why_no_systems);
+    if (!recorder) {
+        std::fprintf(stderr, "skyhaul: %s\n", why_no_systems.c_str());
+        return exit_failed;
+    }
     platform::DesktopAdSettings ads;
     platform::DesktopAdSettings::for_mode(opt.ads, ads);
     install_ad_network(engine, ads);
@@ -320,10 +312,10 @@ int run(int argc, char** argv) {
     });
     const bool trace = std::getenv("SKYHAUL_AUTOPILOT_TRACE") != nullptr;
     auto last = std::chrono::steady_clock::now();
-    while (true) {
-        if (opt.frames && frame >= *opt.frames) break;
-        if (opt.seconds && run_time + 1e-9 >= *opt.seconds) break;
-        if (!player.run_due(run_time)) break;
+    auto one_frame = [&]() -> bool {
+        if (opt.frames && frame >= *opt.frames) return false;
+        if (opt.seconds && run_time + 1e-9 >= *opt.seconds) return false;
+        if (!player.run_due(run_time)) return false;
         if (pilot) {
             const bool more = pilot->step();
             for (; reported < pilot->results().size(); ++reported)
@@ -336,7 +328,7 @@ int run(int argc, char** argv) {
                              k.up ? 'U' : '.', k.down ? 'D' : '.', k.left ? 'L' : '.', k.right ? 'R' : '.', k.forward ? 'W' : '.',
                              k.turn_left ? 'Q' : '.', k.turn_right ? 'E' : '.', pilot->doing().c_str());
             }
-            if (!more) break;
+            if (!more) return false;
         }
         if (attract) attract->step(recorder->touched());
         double dt = headless_frame;
@@ -354,43 +346,46 @@ int run(int argc, char** argv) {
         engine.frame(dt);
         ++frame;
         run_time = fixed_frames && !replay_steps ? static_cast<double>(frame) * headless_frame : run_time + dt;
-        if (engine.device().quit_requested()) break;
-    }
-
-    recorder->end(run_time);
-    // A last try for anything a full disk kept from the store; what still cannot be saved is said,
-    // and the run does not end as a success.
-    Store& store = engine.store();
-    store.save_pending();
-    const bool progress_lost = !store.saving_problem().empty();
-    if (progress_lost)
-        std::fprintf(stderr, "skyhaul: %zu values of this run's progress were not saved: %s\n", store.unsaved_count(),
-                     store.unsaved_reason().c_str());
-    if (desktop && window) save_window_placement(folders.window_file(), window->placement());
-    int code = progress_lost ? exit_failed : 0;
-    if (pilot && !pilot->all_succeeded()) {
-        for (; reported < pilot->results().size(); ++reported)
-            std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str());
-        if (pilot->results().size() < opt.autoplay.size())
-            std::printf("autopilot stopped at mission %d: %s\n", opt.autoplay[pilot->results().size()], pilot->doing().c_str());
-        code = exit_failed;
-    }
-    if (opt.screenshot && !write_last_frame(engine, *opt.screenshot)) {
-        std::fprintf(stderr, "skyhaul: the screenshot %s was not written (see the log)\n", opt.screenshot->string().c_str());
-        code = exit_failed;
-    }
-    if (player.failed()) {
-        std::fprintf(stderr, "skyhaul: %s: %s\n", opt.script->string().c_str(), player.error().c_str());
-        code = exit_script;
-    }
-    if (opt.state) {
-        std::string why;
-        if (!report.write(engine, *opt.state, why)) {
-            std::fprintf(stderr, "skyhaul: %s\n", why.c_str());
-            code = code ? code : exit_failed;
+        if (engine.device().quit_requested()) return false;
+        return true;
+    };
+    auto finish = [&]() -> int {
+        recorder->end(run_time);
+        // A last try for anything a full disk kept from the store; what still cannot be saved is said,
+        // and the run does not end as a success.
+        Store& store = engine.store();
+        store.save_pending();
+        const bool progress_lost = !store.saving_problem().empty();
+        if (progress_lost)
+            std::fprintf(stderr, "skyhaul: %zu values of this run's progress were not saved: %s\n", store.unsaved_count(),
+                         store.unsaved_reason().c_str());
+        if (desktop && window) save_window_placement(folders.window_file(), window->placement());
+        int code = progress_lost ? exit_failed : 0;
+        if (pilot && !pilot->all_succeeded()) {
+            for (; reported < pilot->results().size(); ++reported)
+                std::printf("%s\n", autopilot::result_line(pilot->results()[reported]).c_str());
+            if (pilot->results().size() < opt.autoplay.size())
+                std::printf("autopilot stopped at mission %d: %s\n", opt.autoplay[pilot->results().size()], pilot->doing().c_str());
+            code = exit_failed;
         }
-    }
-    return code;
+        if (opt.screenshot && !write_last_frame(engine, *opt.screenshot)) {
+            std::fprintf(stderr, "skyhaul: the screenshot %s was not written (see the log)\n", opt.screenshot->string().c_str());
+            code = exit_failed;
+        }
+        if (player.failed()) {
+            std::fprintf(stderr, "skyhaul: %s: %s\n", opt.script->string().c_str(), player.error().c_str());
+            code = exit_script;
+        }
+        if (opt.state) {
+            std::string why;
+            if (!report.write(engine, *opt.state, why)) {
+                std::fprintf(stderr, "skyhaul: %s\n", why.c_str());
+                code = code ? code : exit_failed;
+            }
+        }
+        return code;
+    };
+    return run_frames({one_frame, finish, [&engine] { return engine.store().write_count(); }, fixed_frames});
 }
 
 }  // namespace sky::app

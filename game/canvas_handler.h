@@ -17,6 +17,7 @@
 // The helicopter and the mission objects see it as a hub::GameHub (its mission index, hold
 // buttons, command event and the operations they call).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,13 @@ public:
     float ValueToMinus = 0;
     // HUD state.
     float Altitude = 0;
+    // The altitude's ray is cast once a fixed step (the world below moves only in steps): for
+    // whom, from where and after which step it was last worked out, and the ground height the
+    // ray found (none: nothing below).
+    const GameObject* altitude_of_ = nullptr;
+    Vec3 altitude_from_{0, 0, 0};
+    std::int64_t altitude_step_ = -1;
+    std::optional<float> altitude_ground_;
     // The store page RateUs opens.
     std::string RateUsURL = "https://play.google.com/store/apps/details?id=com.skyhaul.game";
     // Desktop keys for the pause and sound buttons (empty: none).

@@ -42,8 +42,19 @@ void show_canvas(const Ref<GameObject>& minimap, bool on) {
 void canvas_handler::CalculateAltitude() {
     if (!Player) return;
     const Vec3 p = Player->transform().position();
-    auto hit = ground_below(physics_world(engine()), engine().layers(), *Player, p);
-    Altitude = hit ? glm::length(p - hit->point) : p.y;
+    const std::int64_t step = engine().time().fixed_step_count();
+    if (Player.get() == altitude_of_ && step == altitude_step_) {
+        // No step since the ray: the ground it found is still there, straight below.
+        if (p == altitude_from_) return;
+        Altitude = altitude_ground_ ? glm::length(p - Vec3(p.x, *altitude_ground_, p.z)) : p.y;
+    } else {
+        auto hit = ground_below(physics_world(engine()), engine().layers(), *Player, p);
+        altitude_ground_ = hit ? std::optional<float>(hit->point.y) : std::nullopt;
+        Altitude = hit ? glm::length(p - hit->point) : p.y;
+    }
+    altitude_of_ = Player.get();
+    altitude_from_ = p;
+    altitude_step_ = step;
     if (AltitudeText) AltitudeText->set_text(format_altitude(Altitude));
     if (AltitudeFillImg) AltitudeFillImg->set_fill_amount(Altitude / 700.0f);
 }

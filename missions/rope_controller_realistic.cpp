@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -27,8 +29,17 @@ bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 // Shortest text that reads back as the same float: 6, 6.6, 6.5999994.
 std::string number_text(float v) {
     char buf[32];
+#ifdef __EMSCRIPTEN__
+    // Emscripten 3.1.6's library has no to_chars for floats: the fewest digits that read back.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
+#else
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string("nan");
+#endif
 }
 
 }  // namespace

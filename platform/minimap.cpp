@@ -88,6 +88,7 @@ Vec2 Minimap::texel_of(const Vec3& world) const {
     return {(world.x - painted_min_.x) / span.x * map_->width(), (painted_max_.y - world.z) / span.y * map_->height()};
 }
 
+// The arrow is painted once, pointing up, and its quad is turned to the heading as it is drawn.
 void Minimap::update_marker(float heading) {
     if (!marker) return;
     if (!arrow_) {
@@ -95,10 +96,13 @@ void Minimap::update_marker(float heading) {
         arrow_->repeat = false;
         marker->set_texture(arrow_);
     }
-    float diff = std::abs(std::remainder(heading - arrow_heading_, 360.0f));
-    if (diff < 2.0f) return;  // repaint only for a visible change
+    if (!arrow_painted_ || arrow_color_ != marker_color) {
+        paint_arrow(*arrow_, 0, marker_color);
+        arrow_color_ = marker_color;
+        arrow_painted_ = true;
+    }
     arrow_heading_ = heading;
-    paint_arrow(*arrow_, heading, marker_color);
+    marker->turn_degrees = heading;
 }
 
 void Minimap::start() {

@@ -61,6 +61,8 @@ private:
     Vec2 painted_min_{0, 0};
     Vec2 painted_max_{0, 0};
     float arrow_heading_ = 1e9f;
+    Color arrow_color_{0, 0, 0, 0};
+    bool arrow_painted_ = false;
     bool painted_ = false;
 };
 

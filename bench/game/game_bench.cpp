@@ -1,4 +1,5 @@
-// The whole game as a player runs it, driven through the real input path by an input script:
+// The whole game as the program runs it (its systems, ad network and replay recorder), driven
+// through the real input path by an input script:
 // menu, garage, Play, then free flight circling at the height cap, or a mission of each kind
 // under way. Reports microseconds per 1/60 s frame and the real-time factor (headless), heap
 // allocations per frame and per fixed step in steady play (frames that copy a template by
@@ -16,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ads_report.h"
 #include "app/asset_paths.h"
+#include "app/recorder.h"
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/state_report.h"
+#include "app/systems.h"
 #include "bench/support/alloc_counter.inc"
 #include "bench/support/scratch_folder.h"
 #include "engine/audio/audio_system.h"
@@ -30,6 +34,7 @@
 #include "engine/particles/particle_world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
+#include "engine/services/store.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 #include "game/canvas_handler.h"
@@ -75,6 +80,7 @@ struct Game {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<app::StateReport> report;
     std::unique_ptr<app::ScriptPlayer> player;
+    app::Recorder* recorder = nullptr;
     std::string error;
     long long frame = 0;
     // When the script's commands fall due: frames that run one (the script finding the object
@@ -99,17 +105,21 @@ struct Game {
         EngineConfig config{.data_root = root.path, .asset_root = *assets, .write_log_file = false};
         engine = std::make_unique<Engine>(config);
         engine->pointers().window_size = Vec2(1280, 720);
-        if (window) window->attach(*engine);
-        input_axes(*engine);
-        ui_system(*engine);
-        physics_world(*engine);
-        ParticleWorld::install(*engine);
-        AudioSystem::install(*engine, true);
-        RenderSystem& render = RenderSystem::install(*engine);
-        if (window && !render.use_gl(window, error)) {
+        recorder = app::install_systems(*engine, window, error);
+        if (!recorder) {
             engine.reset();
             return;
         }
+        platform::DesktopAdSettings ads;
+        platform::DesktopAdSettings::for_mode("fill", ads);
+        app::install_ad_network(*engine, ads);
+        // The replay the program keeps of every run, written as it writes it.
+        if (std::string why; !recorder->open(root.path / "last_run.replay", why)) {
+            error = "cannot write the replay: " + why;
+            engine.reset();
+            return;
+        }
+        recorder->begin(config.seed, engine->store().all());
         if (!engine->load_scene_now("scenes/game.json")) {
             error = "the game scene did not load";
             engine.reset();
@@ -130,6 +140,7 @@ struct Game {
         player = std::make_unique<app::ScriptPlayer>(*engine, *report, std::move(parsed.commands));
     }
     ~Game() {
+        if (recorder) recorder->end(time());
         player.reset();
         engine.reset();
         window.reset();
@@ -154,6 +165,7 @@ struct Game {
             if (player->failed() && error.empty()) error = player->error();
             return false;
         }
+        recorder->frame(time(), frame_seconds);
         engine->frame(frame_seconds);
         ++frame;
         return true;

@@ -27,11 +27,8 @@ GameObject& box(Engine& e, const char* name, const Vec3& centre, const Vec3& siz
     return o;
 }
 
-void BM_Peer(benchmark::State& state) {
-    const int props = static_cast<int>(state.range(0));
-    BenchEngine b;
-    Engine& e = *b.engine;
-    PhysicsWorld& world = physics_world(e);
+// The ground, the blocks and the props, asleep and locked.
+std::vector<Rigidbody*> build(Engine& e, int props) {
     box(e, "Ground", {0, -1, 0}, {2000, 2, 2000});
     for (int i = 0; i < 50; ++i)
         for (int j = 0; j < 50; ++j) {
@@ -39,6 +36,8 @@ void BM_Peer(benchmark::State& state) {
             box(e, "Block", {-600 + 24.0f * i, h / 2, -600 + 24.0f * j}, {16, h, 16});
         }
     std::vector<Rigidbody*> sleepers;
+    // 100 a row, 12 m apart, over as many rows as it takes (beyond the blocks' 1,200 m square
+    // for the largest counts).
     for (int k = 0; k < props; ++k) {
         GameObject& p = box(e, "Prop", {-590 + 12.0f * (k % 100), 0.4f, -584 + 12.0f * (k / 100)}, Vec3(0.8f));
         auto& rb = p.add_component<Rigidbody>();
@@ -47,6 +46,15 @@ void BM_Peer(benchmark::State& state) {
         rb.sleep();
         sleepers.push_back(&rb);
     }
+    return sleepers;
+}
+
+void BM_Peer(benchmark::State& state) {
+    const int props = static_cast<int>(state.range(0));
+    BenchEngine b;
+    Engine& e = *b.engine;
+    PhysicsWorld& world = physics_world(e);
+    std::vector<Rigidbody*> sleepers = build(e, props);
     GameObject& flyer = box(e, "Flyer", {0, 30, 0}, {2, 2, 6});
     auto& body = flyer.add_component<Rigidbody>();
     body.set_mass(100);
@@ -80,6 +88,31 @@ void BM_Peer(benchmark::State& state) {
     if (awake) state.SkipWithError("a prop woke up");
 }
 BENCHMARK(BM_Peer)->Arg(0)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sky::bench
+
+namespace sky::bench {
+namespace {
+
+// Loading: the same world made, and its first step (which puts every prop to rest), timed.
+void BM_PeerLoad(benchmark::State& state) {
+    const int props = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        BenchEngine b;
+        Engine& e = *b.engine;
+        physics_world(e);
+        auto start = std::chrono::steady_clock::now();
+        std::vector<Rigidbody*> sleepers = build(e, props);
+        e.frame(step_seconds);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        int awake = 0;
+        for (Rigidbody* rb : sleepers) awake += rb->is_sleeping() ? 0 : 1;
+        if (awake) state.SkipWithError("a prop did not settle");
+    }
+    state.counters["props"] = props;
+}
+BENCHMARK(BM_PeerLoad)->Arg(20000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sky::bench

@@ -17,6 +17,7 @@ Engine& Component::engine() const { return owner_->engine(); }
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    GameObject::activity_changed();
     if (owner_ && owner_->scene_) owner_->scene_->component_enabled_changed(*this);
 }
 

@@ -31,6 +31,7 @@ void GameObject::set_layer(int layer) {
 void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
+    activity_changed();
     if (scene_) scene_->refresh_active(*this);
 }
 
@@ -54,6 +55,7 @@ void GameObject::set_sibling_index(std::size_t index) {
     siblings.erase(it);
     index = std::min(index, siblings.size());
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    hierarchy_changed();
 }
 
 bool GameObject::is_descendant_of(const GameObject& ancestor) const {

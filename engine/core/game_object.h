@@ -104,6 +104,10 @@ public:
     // moved to another parent, added or destroyed): what was found up or down a tree may differ.
     static std::uint64_t hierarchy_epoch() { return hierarchy_epoch_; }
     static void hierarchy_changed() { ++hierarchy_epoch_; }
+    // Moves on whenever an object is switched on or off or a component enabled or disabled (and
+    // with every change of a tree's shape): what is shown may differ.
+    static std::uint64_t activity_epoch() { return activity_epoch_ + hierarchy_epoch_; }
+    static void activity_changed() { ++activity_epoch_; }
 
     int transform_listener_count() const { return transform_listeners_; }
     bool subtree_has_transform_listeners() const { return subtree_listeners_ > 0; }
@@ -132,6 +136,7 @@ private:
     bool destroy_pending_ = false;
     bool keep_across_loads_ = false;
     static inline std::uint64_t hierarchy_epoch_ = 1;
+    static inline std::uint64_t activity_epoch_ = 0;
     int transform_listeners_ = 0;  // components here that want transform events
     int subtree_listeners_ = 0;    // the same, counted over the whole subtree
     void add_transform_listeners(int delta);

@@ -24,6 +24,13 @@ struct CameraCull {
     bool sees_inside(int layer, const Bounds& b) const {
         return (layers >> layer) & 1u ? frustum.within_far(b, far[layer]) : false;
     }
+    // Both for the box of centre c and extents e (as a box's center() and extents() give them).
+    bool sees_at(int layer, const Vec3& c, const Vec3& e) const {
+        return (layers >> layer) & 1u ? frustum.intersects_at(c, e, far[layer]) : false;
+    }
+    bool sees_inside_at(int layer, const Vec3& c, const Vec3& e) const {
+        return (layers >> layer) & 1u ? frustum.within_far_at(c, e, far[layer]) : false;
+    }
     // Every box within region on one of the layers in layer_mask passes sees_inside: the camera
     // draws all those layers and the whole region lies within the nearest of their distances.
     bool sees_all_inside(std::uint32_t layer_mask, const Bounds& region) const {

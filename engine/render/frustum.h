@@ -16,9 +16,9 @@ struct Frustum {
 
     static Frustum from(const Mat4& view_proj, const Vec3& eye, const Vec3& forward);
     // Some part of the box lies inside the view and no farther than far along forward.
-    bool intersects(const Bounds& b, float far) const {
-        Vec3 c = b.center();
-        Vec3 e = b.extents();
+    bool intersects(const Bounds& b, float far) const { return intersects_at(b.center(), b.extents(), far); }
+    // The same for the box of centre c and extents e.
+    bool intersects_at(const Vec3& c, const Vec3& e, float far) const {
         for (const Vec4& p : planes) {
             float r = e.x * std::fabs(p.x) + e.y * std::fabs(p.y) + e.z * std::fabs(p.z);
             if (glm::dot(Vec3(p), c) + p.w + r < 0) return false;
@@ -53,6 +53,7 @@ struct Frustum {
     }
     // intersects' far part alone.
     bool within_far(const Bounds& b, float far) const { return nearest(b.center(), b.extents()) <= far; }
+    bool within_far_at(const Vec3& c, const Vec3& e, float far) const { return nearest(c, e) <= far; }
     // The whole box lies no farther than far along forward, with room to spare for rounding:
     // every box inside it passes within_far(far).
     bool wholly_within_far(const Bounds& b, float far) const {

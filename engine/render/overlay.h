@@ -20,6 +20,8 @@ struct OverlayQuad {
     const Texture* texture = nullptr;  // null: plain colour
     // Clip rectangle in pixels (min, max); all zero means no clipping.
     Vec4 clip{0, 0, 0, 0};
+    // Turned about its centre by this many radians, clockwise on the screen.
+    float turn = 0;
 };
 
 class Overlay {

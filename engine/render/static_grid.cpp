@@ -28,10 +28,10 @@ void grow(Bounds& into, const Bounds& b, bool first) {
 }
 
 // Frustum::classify for every box at once: the same sums in the same order, a box a lane.
+// Only the first n boxes (the slots in use) are looked at.
 template <class Boxes>
-void classify_all(const Frustum& f, float far, const Boxes& b, std::uint8_t* verdicts) {
-    constexpr int n = Boxes::size;
-    int out[n] = {}, part[n] = {};
+void classify_all(const Frustum& f, float far, const Boxes& b, int n, std::uint8_t* verdicts) {
+    int out[Boxes::size] = {}, part[Boxes::size] = {};
     for (const Vec4& p : f.planes) {
         const float ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
         for (int j = 0; j < n; ++j) {
@@ -84,7 +84,7 @@ GridHandle StaticGrid::insert(Renderer* r, const Bounds& b, int layer, std::uint
     Vec3 e = b.extents(), c = b.center();
     bool finite = std::isfinite(c.x) && std::isfinite(c.z) && std::isfinite(e.x) && std::isfinite(e.z);
     if (!finite || e.x > big_extent || e.z > big_extent) {
-        big_.push_back({r, b, layer, mask});
+        big_.push_back({r, b, layer, mask, c, e});
         return {big_cell, static_cast<int>(big_.size() - 1)};
     }
     int ci = cell_for(c);
@@ -105,7 +105,7 @@ GridHandle StaticGrid::insert(Renderer* r, const Bounds& b, int layer, std::uint
     region.boxes.set(block.slot, block.bounds);
     ++region.filled;
     region.unseen = region.unseen && mask == 0;
-    cell.entries.push_back({r, b, layer, mask});
+    cell.entries.push_back({r, b, layer, mask, c, e});
     return {ci, static_cast<int>(cell.entries.size() - 1)};
 }
 
@@ -156,7 +156,7 @@ bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size
     // within its planes.
     std::uint8_t verdicts[32][block_slots];
     for (std::size_t i = 0; i < count; ++i)
-        if (reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, b.boxes, verdicts[i]);
+        if (reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, b.boxes, static_cast<int>(b.cells.size()), verdicts[i]);
     bool seen = false;
     for (std::size_t slot = 0; slot < b.cells.size(); ++slot) {
         Cell& c = cells_[static_cast<std::size_t>(b.cells[slot])];
@@ -186,7 +186,8 @@ bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size
             for (std::size_t i = 0; i < count; ++i) {
                 const CameraCull& cam = culls[i];
                 if (!(edge & cam.bit)) continue;
-                if (inside & cam.bit ? cam.sees_inside(e.layer, e.bounds) : cam.sees(e.layer, e.bounds)) mask |= cam.bit;
+                if (inside & cam.bit ? cam.sees_inside_at(e.layer, e.centre, e.extent) : cam.sees_at(e.layer, e.centre, e.extent))
+                    mask |= cam.bit;
             }
             set(e, mask);
             seen = seen || mask;
@@ -200,7 +201,7 @@ const std::vector<StaticGrid::MaskChange>& StaticGrid::update(const CameraCull* 
     for (Entry& e : big_) {
         std::uint32_t mask = 0;
         for (std::size_t i = 0; i < count; ++i)
-            if (culls[i].sees(e.layer, e.bounds)) mask |= culls[i].bit;
+            if (culls[i].sees_at(e.layer, e.centre, e.extent)) mask |= culls[i].bit;
         set(e, mask);
     }
     // Regions, then blocks, then cells: a box out of a camera's view holds nothing it sees.
@@ -217,7 +218,8 @@ const std::vector<StaticGrid::MaskChange>& StaticGrid::update(const CameraCull* 
         }
         std::uint8_t verdicts[32][region_slots];
         for (std::size_t i = 0; i < count; ++i)
-            if (region_reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, region.boxes, verdicts[i]);
+            if (region_reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, region.boxes, static_cast<int>(region.blocks.size()),
+                             verdicts[i]);
         bool unseen = true;
         for (std::size_t slot = 0; slot < region.blocks.size(); ++slot) {
             Block& b = blocks_[static_cast<std::size_t>(region.blocks[slot])];

@@ -50,6 +50,7 @@ public:
         Bounds bounds;
         int layer;
         std::uint32_t mask;  // the cameras that saw it in the latest pass (bit per camera)
+        Vec3 centre, extent;  // bounds.center() and bounds.extents(), worked out once
     };
     struct MaskChange {
         Renderer* renderer;

@@ -11,6 +11,8 @@ bool make_folders(const std::filesystem::path& path, std::error_code& ec) {
     std::filesystem::path built;
     for (const auto& part : path) {
         built /= part;
+        // The root is always there (the browser's file system refuses to be asked).
+        if (built == built.root_path()) continue;
         if (::mkdir(built.c_str(), 0700) == 0) continue;
         int err = errno;
         struct stat st {};

@@ -35,9 +35,11 @@ std::string time_stamp() {
 
 // Renames without replacing a file that appeared in the meantime. Returns 0 or an errno.
 int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifndef __EMSCRIPTEN__  // the browser's file system has no renameat2; one page runs the game there
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     int err = errno;
     if (err != EINVAL && err != ENOSYS) return err;
+#endif
     // The file system has no such rename; the caller already checked that to is free.
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
@@ -328,6 +330,7 @@ bool Store::write_row(std::string_view key, int value, std::string& error) {
 }
 
 void Store::set_int(std::string_view key, int value) {
+    ++write_count_;
     if (!db_) {
         unsaved_.insert_or_assign(std::string(key), value);
         if (throwaway_) return;

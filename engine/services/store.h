@@ -3,6 +3,7 @@
 // A damaged file gives up every value still readable to a fresh one and is moved aside, never
 // overwritten; when the disk cannot be used the game keeps running and the values written this
 // run still hold (and are saved by a later write that succeeds).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,6 +48,9 @@ public:
     const std::string& notice() const { return notice_; }
     // Values whose last write has not reached the disk yet.
     std::size_t unsaved_count() const { return unsaved_.size(); }
+    // How many writes this store has taken: a file system that persists later (the browser's)
+    // saves after a frame in which this grew.
+    std::uint64_t write_count() const { return write_count_; }
 
     // While progress written this run is not on disk (a full disk, a folder that cannot be
     // made, a read-only file): what the player should be told; empty once all of it is saved,
@@ -90,6 +94,7 @@ private:
     bool throwaway_ = false;  // in_memory(): never meant to reach the disk
     bool reopen_ = false;     // the file could not be opened: try again at the next write
     std::function<bool(std::string_view)> write_fault_;
+    std::uint64_t write_count_ = 0;
 };
 
 }  // namespace sky

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/printable.h"
+#include "engine/services/browser_link.h"
 
 #include <cerrno>
 #include <csignal>
@@ -46,6 +47,7 @@ bool allowed_scheme(std::string_view url) {
            url.size() > colon + 3;
 }
 
+#ifndef __EMSCRIPTEN__
 // Waits for the opener in the background so it never lingers as a zombie. Waiting on this one
 // pid only leaves every other child of the game alone.
 void reap_later(pid_t pid) {
@@ -117,6 +119,7 @@ bool spawn(const std::vector<std::string>& args) {
     reap_later(pid);
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -145,7 +148,11 @@ bool open_url(std::string_view url) {
     // The address goes to the log in every mode, so a report of a wrong page can be checked.
     Log::info("opening link: " + printable(url));
     if (for_tests) return for_tests(argv);
+#ifdef __EMSCRIPTEN__
+    return open_in_new_tab(store_web_address(url));  // the page is the desktop here
+#else
     return spawn(argv);
+#endif
 }
 
 void set_opener_program(std::string program) {

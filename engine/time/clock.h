@@ -28,6 +28,13 @@ public:
 
     // Advances one frame of real_seconds; returns how many fixed steps the frame runs.
     int begin_frame(double real_seconds);
+    // At most max_steps fixed steps a frame (0: no limit, as made): after a slow frame the steps
+    // it owes are run over the next frames instead of all at once, so one stall does not make
+    // the next frame slow too. Time owed beyond max_backlog seconds is let go (the game runs
+    // slower for that moment); frame time only counts the time simulated or owed.
+    void set_step_limit(int max_steps, double max_backlog);
+    // Scaled seconds owed to fixed steps not yet run.
+    double backlog() const { return accumulator_; }
     void begin_fixed_step();
     void end_fixed_step();
 
@@ -39,6 +46,8 @@ private:
     double unscaled_time_ = 0.0;
     double fixed_time_ = 0.0;
     double accumulator_ = 0.0;
+    int max_steps_ = 0;
+    double max_backlog_ = 0.0;
     std::int64_t frame_count_ = 0;
     std::int64_t fixed_steps_ = 0;
     bool in_fixed_step_ = false;

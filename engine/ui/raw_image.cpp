@@ -26,6 +26,7 @@ void RawImage::draw(UiDrawContext& ctx, const UiRect& r, Color tint) {
     q.uv_min = Vec2(uv_rect.x, uv_rect.y);
     q.uv_max = Vec2(uv_rect.x + uv_rect.z, uv_rect.y + uv_rect.w);
     q.color = color * tint;
+    q.turn = turn_degrees * (3.14159265358979f / 180.0f);
     ctx.overlay.add(q);
 }
 

@@ -16,6 +16,8 @@ class RawImage : public Graphic {
 public:
     std::string texture_file;  // asset path; empty: only what code sets
     Vec4 uv_rect{0, 0, 1, 1};
+    // Drawn turned about its centre by this many degrees, clockwise (set by code: a map marker).
+    float turn_degrees = 0;
 
     void set_texture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
     // What it draws: the texture set by code, else the file's.

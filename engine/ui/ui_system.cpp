@@ -29,14 +29,37 @@ UiSystem& ui_system(Engine& engine) {
 }
 
 void UiSystem::add_canvas(Canvas& canvas) {
+    ++canvas_changes_;
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
 }
 
-void UiSystem::remove_canvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
+void UiSystem::remove_canvas(Canvas& canvas) {
+    ++canvas_changes_;
+    std::erase(canvases_, &canvas);
+}
+
+bool UiSystem::layout_stands() const {
+    const Vec2 window = engine_.pointers().window_size;
+    if (!laid_out_ || laid_hierarchy_ != GameObject::hierarchy_epoch() || laid_activity_ != GameObject::activity_epoch() ||
+        laid_canvas_changes_ != canvas_changes_ || laid_window_ != window)
+        return false;
+    for (const LaidCanvas& c : laid_canvases_)
+        if (c.canvas->sort_order != c.sort_order || c.canvas->scale_for(window) != c.scale) return false;
+    for (const LaidRect& r : laid_rects_) {
+        const RectTransform& t = *r.rect;
+        if (t.anchor_min != r.anchor_min || t.anchor_max != r.anchor_max || t.pivot != r.pivot ||
+            t.anchored_position != r.anchored_position || t.size_delta != r.size_delta)
+            return false;
+    }
+    return true;
+}
 
 void UiSystem::layout() {
+    if (layout_stands()) return;
     ++layout_count_;
     elements_.clear();
+    laid_rects_.clear();
+    laid_canvases_.clear();
     Vec2 window = engine_.pointers().window_size;
     window_height_ = window.y;
     ordered_.clear();
@@ -55,9 +78,16 @@ void UiSystem::layout() {
             prepare_graphics(c->game_object());
         }
         float scale = c->scale_for(window);
+        laid_canvases_.push_back({c, c->sort_order, scale});
         UiRect full{{0, 0}, window / scale};
         lay_out_object(c->game_object(), *c, full, scale, nullptr);
     }
+    // Preparing graphics may have loaded or made objects; the pass is made from what stands now.
+    laid_out_ = true;
+    laid_hierarchy_ = GameObject::hierarchy_epoch();
+    laid_activity_ = GameObject::activity_epoch();
+    laid_canvas_changes_ = canvas_changes_;
+    laid_window_ = window;
 }
 
 void UiSystem::prepare_graphics(GameObject& o) {
@@ -99,6 +129,7 @@ void UiSystem::lay_out_object(GameObject& o, Canvas& canvas, const UiRect& paren
         rt->rect_ = rect;
         rt->screen_rect_ = e.screen_rect;
         rt->pixels_per_unit_ = scale;
+        laid_rects_.push_back({rt, rt->anchor_min, rt->anchor_max, rt->pivot, rt->anchored_position, rt->size_delta});
     }
     elements_.push_back(e);
     for (std::size_t i = 0; i < o.child_count(); ++i) lay_out_object(*o.child(i), canvas, rect, scale, handler);

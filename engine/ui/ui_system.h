@@ -36,7 +36,9 @@ public:
     explicit UiSystem(Engine& engine);
     ~UiSystem() override;
 
-    // Lays out every canvas now. Pointers in the result stay valid until the end of the frame.
+    // Lays out every canvas now (unless nothing it depends on changed since the last pass: the
+    // trees, what is active and enabled, the canvases, the window and every rect transform laid
+    // out). Pointers in the result stay valid until the end of the frame.
     void layout();
     const std::vector<UiElement>& elements() const { return elements_; }
     std::uint64_t layout_count() const { return layout_count_; }
@@ -58,6 +60,24 @@ private:
     void lay_out_object(GameObject& object, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler);
     // Every graphic at or under the object, shown or not, loads what it draws.
     void prepare_graphics(GameObject& object);
+    // Whether the latest pass still stands.
+    bool layout_stands() const;
+
+    // What the latest pass was made from.
+    struct LaidRect {
+        const RectTransform* rect;
+        Vec2 anchor_min, anchor_max, pivot, anchored_position, size_delta;
+    };
+    struct LaidCanvas {
+        const Canvas* canvas;
+        int sort_order;
+        float scale;
+    };
+    bool laid_out_ = false;
+    std::uint64_t laid_hierarchy_ = 0, laid_activity_ = 0, canvas_changes_ = 0, laid_canvas_changes_ = 0;
+    Vec2 laid_window_{0, 0};
+    std::vector<LaidRect> laid_rects_;
+    std::vector<LaidCanvas> laid_canvases_;
 
     Engine& engine_;
     std::vector<Canvas*> canvases_;  // enabled canvases, in the order they were shown

@@ -1,7 +1,9 @@
 #include "engine/web/web.h"
 
 #include <algorithm>
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -30,6 +32,7 @@ bool has_control(std::string_view url) {
     });
 }
 
+#ifndef __EMSCRIPTEN__
 std::string describe(int code, const char* detail, long status) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return "the request timed out";
@@ -47,6 +50,7 @@ void global_init() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 }  // namespace
 
@@ -56,6 +60,8 @@ void WaitWeb::await_suspend(RoutineTask::Handle h) {
     request->waiters_.push_back(id);
 }
 
+// The browser's transfers (Emscripten's fetch API) are in web_fetch.cpp.
+#ifndef __EMSCRIPTEN__
 struct Web::Transfer {
     std::shared_ptr<WebRequest> request;
     CURL* easy = nullptr;
@@ -90,6 +96,7 @@ Web::~Web() {
     transfers_.clear();
     if (multi) curl_multi_cleanup(multi);
 }
+#endif
 
 Web& web(Engine& engine) {
     if (Web* w = engine.system<Web>()) return *w;
@@ -116,6 +123,10 @@ std::shared_ptr<WebRequest> Web::get(std::string url, WebAnswer kind) {
         fail(*request, "the network is switched off");
         return request;
     }
+#ifdef __EMSCRIPTEN__
+    start_fetch(request);
+    return request;
+#else
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->limit = kind == WebAnswer::Text ? settings_.max_text_bytes
@@ -149,6 +160,7 @@ std::shared_ptr<WebRequest> Web::get(std::string url, WebAnswer kind) {
     }
     transfers_.push_back(std::move(t));
     return request;
+#endif
 }
 
 void Web::finish(WebRequest& request) {
@@ -224,6 +236,7 @@ void Web::complete_file(const std::shared_ptr<WebRequest>& shared) {
     finish(request);
 }
 
+#ifndef __EMSCRIPTEN__
 void Web::complete_transfer(Transfer& t, int code) {
     const std::shared_ptr<WebRequest> shared = t.request;
     WebRequest& request = *t.request;
@@ -248,6 +261,7 @@ void Web::complete_transfer(Transfer& t, int code) {
     }
     finish(request);
 }
+#endif
 
 void Web::poll() {
     // Local files first: the list can grow while finishing (a woken routine runs later, in the
@@ -261,6 +275,7 @@ void Web::poll() {
     collect_decodes();
 }
 
+#ifndef __EMSCRIPTEN__
 void Web::poll_transfers() {
     auto* multi = static_cast<CURLM*>(multi_);
     if (!multi || transfers_.empty()) return;
@@ -288,5 +303,6 @@ void Web::poll_transfers() {
         curl_easy_cleanup(t->easy);
     }
 }
+#endif
 
 }  // namespace sky

@@ -42,6 +42,9 @@ private:
     void complete_transfer(Transfer& transfer, int curl_code);
     void start_decode(const std::shared_ptr<WebRequest>& request, std::string name);
     void collect_decodes();
+    // The browser's backend (web_fetch.cpp, with its own poll_transfers): its transfers live in
+    // transfers_ too.
+    void start_fetch(const std::shared_ptr<WebRequest>& request);
 
     Engine& engine_;
     WebSettings settings_;

@@ -107,7 +107,11 @@ bool usable_bounds_at(std::optional<int> x, std::optional<int> y, SDL_Rect& out)
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+bool display_available() { return true; }  // the page's canvas
+#else
 bool display_available() { return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY")); }
+#endif
 
 Window::Impl::~Impl() {
     pads.reset();

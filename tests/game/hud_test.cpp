@@ -65,6 +65,23 @@ TEST_F(Hud, OverAGapTheAltitudeIsTheWorldHeight) {
     EXPECT_EQ(ch->AltitudeText->text, "57.5");
 }
 
+// The ray down is cast once a fixed step; frames between steps follow the helicopter's height
+// over the ground it found, and the next step finds what is below it then.
+TEST_F(Hud, BetweenStepsTheAltitudeFollowsTheHeightAndEachStepLooksBelowAgain) {
+    roof(30);
+    fly_over({0, 42.34f, 0});
+    const std::int64_t steps = engine.time().fixed_step_count();
+    ch->Player->transform().set_position({0, 47.34f, 0});
+    engine.frame(0.001);  // too short for a fixed step
+    ASSERT_EQ(engine.time().fixed_step_count(), steps);
+    EXPECT_NEAR(ch->Altitude, 17.34f, 1e-3);
+    EXPECT_EQ(ch->AltitudeText->text, "17.3");
+    ch->Player->transform().set_position({500, 57.5f, 500});
+    step(2);
+    ASSERT_GT(engine.time().fixed_step_count(), steps);
+    EXPECT_NEAR(ch->Altitude, ch->Player->transform().position().y, 1e-4) << "over the gap after a step";
+}
+
 TEST_F(Hud, BarIsFullFromSevenHundredMetresAndTheNumberKeepsGrowing) {
     roof(0);
     fly_over({0, 1250, 0});

@@ -1,5 +1,7 @@
 // The platform pieces the shell uses: the typewriter text and the minimap.
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/overlay.h"
 #include "engine/render/png_file.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
@@ -194,6 +197,28 @@ TEST_F(Map, TrackingGoesOnWhileTheDrawingIsOff) {
     frames(1);
     EXPECT_NEAR(map_image->uv_rect.x, 0.3f, 1e-5);
     EXPECT_NEAR(map_image->uv_rect.y, 0.3f, 1e-5);
+}
+
+// The marker's arrow is painted once, pointing up; the heading turns its quad as it is drawn.
+TEST_F(Map, MarkerTurnsWithTheHeadingWithoutRepainting) {
+    block("Ground", {0, -0.5f, 0}, {1000, 1, 1000}, "Ground");
+    GameObject& heli = engine.create_object("Heli");
+    map->set_target(&heli);
+    frames(1);
+    ASSERT_NE(marker_image->texture(), nullptr);
+    const std::vector<std::uint8_t> painted = marker_image->texture()->pixels();
+    EXPECT_NEAR(marker_image->turn_degrees, 0, 1e-4);
+    for (float heading : {37.0f, 90.0f, -135.0f, 180.0f}) {
+        heli.transform().set_rotation(quat_from_euler({0, heading, 0}));
+        frames(1);
+        EXPECT_NEAR(std::remainder(marker_image->turn_degrees - heading, 360.0f), 0, 1e-3) << heading;
+        EXPECT_EQ(marker_image->texture()->pixels(), painted) << heading;
+    }
+    // Drawn, the quad carries the turn.
+    OverlayQuad drawn;
+    for (const OverlayQuad& q : engine.overlay().quads())
+        if (q.texture == marker_image->texture()) drawn = q;
+    EXPECT_NEAR(std::abs(drawn.turn), 3.14159265f, 1e-4);
 }
 
 TEST_F(Map, WholeMapViewMovesTheMarkerInstead) {

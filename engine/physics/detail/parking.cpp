@@ -31,6 +31,51 @@ void PhysicsScene::park(BodyProxy& b) {
         }
 }
 
+void PhysicsScene::park_all() {
+    if (parking_.size() == 1) park(*parking_.front());
+    if (parking_.size() <= 1) {
+        parking_.clear();
+        return;
+    }
+    // Many at once (a loaded city's props settling). Their pairs are found in one walk, in the
+    // order parking them one by one takes them out, and they leave the simulated world in
+    // their order, so it stands exactly as before.
+    parking_proxies_.clear();
+    parking_triggers_.clear();
+    for (BodyProxy* b : parking_) {
+        parking_proxies_.push_back(b->rb->getBroadphaseHandle());
+        for (ColliderProxy* c : b->triggers)
+            if (c->where == Where::main) {
+                parking_proxies_.push_back(c->object->getBroadphaseHandle());
+                parking_triggers_.push_back(c);
+            }
+    }
+    broadphase_->pairs().remove_pairs_of(parking_proxies_, dispatcher_.get());
+    for (BodyProxy* b : parking_) {
+        world_->removeRigidBody(b->rb.get());
+        for (ColliderProxy* c : b->triggers)
+            if (c->where == Where::main) remove_from_world(*c->object, c->where);
+    }
+    broadphase_->pairs().end_batch();
+    // The resting world's tree is never re-balanced by a step: neighbours one after another
+    // would make it a long chain, each insertion walking all of it. Bit-reversed order spreads
+    // them over the area, and the tree stays shallow.
+    const std::size_t n = parking_.size();
+    std::size_t bits = 0;
+    while ((std::size_t{1} << bits) < n) ++bits;
+    for (std::size_t r = 0; r < (std::size_t{1} << bits); ++r) {
+        std::size_t i = 0;
+        for (std::size_t k = 0; k < bits; ++k) i |= ((r >> k) & 1) << (bits - 1 - k);
+        if (i >= n) continue;
+        BodyProxy& b = *parking_[i];
+        resting_world_->addCollisionObject(b.rb.get(), static_solid, all_groups);
+        b.where = Where::resting;
+        ++resting_count_;
+    }
+    for (ColliderProxy* c : parking_triggers_) add_to(Where::resting, *c->object, c->group);
+    parking_.clear();
+}
+
 void PhysicsScene::unpark(BodyProxy& first, bool wake_it) {
     if (first.where == Where::resting) {
         // What touched a parked body was parked with it: bring back everything within reach,

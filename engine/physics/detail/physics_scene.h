@@ -150,6 +150,8 @@ private:
     // Parking.
     bool parkable(const BodyProxy& b) const;
     void park(BodyProxy& b);
+    // Parks the bodies gathered in parking_, in their order.
+    void park_all();
     void unpark(BodyProxy& b, bool wake_it);
     void unpark_near(const btVector3& lo, const btVector3& hi);
     void unpark_near_moving(BodyProxy& b, float dt);
@@ -206,6 +208,9 @@ private:
     std::vector<BodyProxy*> kinematic_moved_;
     std::vector<BodyProxy*> scratch_bodies_;
     std::vector<BodyProxy*> unpark_queue_;
+    std::vector<BodyProxy*> parking_;
+    std::vector<btBroadphaseProxy*> parking_proxies_;
+    std::vector<ColliderProxy*> parking_triggers_;
     std::vector<BodyProxy*> woken_scratch_;
     bool moved_nested_ = false;
 

@@ -1,8 +1,19 @@
 #include "engine/physics/detail/region_broadphase.h"
 
+#include <new>
+
 #include <LinearMath/btAabbUtil2.h>
 
 namespace sky::physics_detail {
+
+RegionBroadphase::RegionBroadphase() {
+    stack_.reserve(128);
+    // Bullet made and owns a plain hashed cache (nothing is in it yet): it gets this one instead,
+    // made the same way, so it frees it the same way.
+    m_paircache->~btOverlappingPairCache();
+    btAlignedFree(m_paircache);
+    m_paircache = new (btAlignedAlloc(sizeof(BatchPairCache), 16)) BatchPairCache();
+}
 
 void RegionBroadphase::gather(const btVector3& lo, const btVector3& hi, std::vector<const void*>& out) const {
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);

@@ -9,11 +9,15 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "engine/physics/detail/batch_pair_cache.h"
+
 namespace sky::physics_detail {
 
 class RegionBroadphase : public btDbvtBroadphase {
 public:
-    RegionBroadphase() { stack_.reserve(128); }
+    RegionBroadphase();
+
+    BatchPairCache& pairs() { return *static_cast<BatchPairCache*>(m_paircache); }
 
     std::uint64_t revision() const { return revision_; }
     // For changes made to the trees directly (re-balancing).

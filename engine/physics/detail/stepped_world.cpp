@@ -38,10 +38,10 @@ void SteppedWorld::removeCollisionObject(btCollisionObject* object) {
         removeRigidBody(body);
         return;
     }
-    forget(*object);
-    if (object->getWorldArrayIndex() >= 0) {
+    btCollisionObject* renumbered = forget(*object);
+    if (const int gap = object->getWorldArrayIndex(); gap >= 0) {
         btCollisionWorld::removeCollisionObject(object);
-        restore_order();
+        restore_order(gap, renumbered);
         return;
     }
     // What Bullet does to remove an object, less the list.
@@ -51,16 +51,43 @@ void SteppedWorld::removeCollisionObject(btCollisionObject* object) {
         object->setBroadphaseHandle(nullptr);
     }
     --kept_out_;
-    restore_order();
+    restore_order(-1, renumbered);
+}
+
+void SteppedWorld::addRigidBody(btRigidBody* body) {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    note_moving(body);
+}
+
+void SteppedWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    note_moving(body);
+}
+
+void SteppedWorld::note_moving(btRigidBody* body) {
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    body->setUserIndex2(last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1);
 }
 
 void SteppedWorld::removeRigidBody(btRigidBody* body) {
-    forget(*body);
-    btDiscreteDynamicsWorld::removeRigidBody(body);
-    restore_order();
+    btCollisionObject* renumbered = forget(*body);
+    // Bullet's removal, with the body's place in the moving bodies' list known instead of
+    // searched for: the same swap of the last one into the gap.
+    btAlignedObjectArray<btRigidBody*>& moving = m_nonStaticRigidBodies;
+    int at = body->getUserIndex2();
+    if (at < 0 || at >= moving.size() || moving[at] != body) at = moving.findLinearSearch(body);
+    if (at < moving.size()) {
+        moving.swap(at, moving.size() - 1);
+        moving.pop_back();
+        if (at < moving.size()) moving[at]->setUserIndex2(at);
+    }
+    body->setUserIndex2(-1);
+    const int gap = body->getWorldArrayIndex();
+    btCollisionWorld::removeCollisionObject(body);
+    restore_order(gap, renumbered);
 }
 
-void SteppedWorld::forget(btCollisionObject& object) {
+btCollisionObject* SteppedWorld::forget(btCollisionObject& object) {
     // Bullet moves its last object into the gap.
     auto at = static_cast<std::size_t>(object.getUserIndex3());
     btCollisionObject* last = order_.back();
@@ -68,23 +95,52 @@ void SteppedWorld::forget(btCollisionObject& object) {
     last->setUserIndex3(static_cast<int>(at));
     order_.pop_back();
     object.setUserIndex3(-1);
+    return last == &object ? nullptr : last;
 }
 
-void SteppedWorld::restore_order() {
-    // Bullet may have moved its list's last object into the gap, and the model's last object
-    // may have moved up: at most two are out of place, so an insertion pass moves little.
+void SteppedWorld::restore_order(int gap, btCollisionObject* renumbered) {
+    // The list was in the model's order. Bullet moved its last object into the gap, and the
+    // model moved its last object (renumbered) to the removed one's place: one of the two may
+    // now be out of place, and it alone is moved to where it belongs.
+    settle(gap);
+    if (renumbered && renumbered->getWorldArrayIndex() >= 0) settle(renumbered->getWorldArrayIndex());
+}
+
+void SteppedWorld::settle(int k) {
     btCollisionObjectArray& list = m_collisionObjects;
-    for (int k = 1; k < list.size(); ++k) {
-        btCollisionObject* x = list[k];
-        int j = k;
-        for (; j > 0 && list[j - 1]->getUserIndex3() > x->getUserIndex3(); --j) {
+    const int n = list.size();
+    if (k < 0 || k >= n) return;
+    btCollisionObject* x = list[k];
+    const int key = x->getUserIndex3();
+    auto before = [&](int i) { return list[i]->getUserIndex3() < key; };
+    if (k > 0 && !before(k - 1)) {
+        // Back towards the front: the first place after everything that comes before it.
+        int lo = 0, hi = k - 1;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (before(mid)) lo = mid + 1;
+            else hi = mid;
+        }
+        for (int j = k; j > lo; --j) {
             list[j] = list[j - 1];
             list[j]->setWorldArrayIndex(j);
         }
-        if (j != k) {
-            list[j] = x;
-            x->setWorldArrayIndex(j);
+        list[lo] = x;
+        x->setWorldArrayIndex(lo);
+    } else if (k + 1 < n && before(k + 1)) {
+        // On towards the back: the last place before everything that comes after it.
+        int lo = k + 1, hi = n - 1;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (before(mid)) lo = mid;
+            else hi = mid - 1;
         }
+        for (int j = k; j < lo; ++j) {
+            list[j] = list[j + 1];
+            list[j]->setWorldArrayIndex(j);
+        }
+        list[lo] = x;
+        x->setWorldArrayIndex(lo);
     }
 }
 

@@ -134,7 +134,7 @@ void PhysicsScene::post_step() {
         if (!b->dead && b->where == Where::main) {
             if (b->rb->isActive()) keep = true;
             else if (parkable(*b)) {
-                if (step_ - b->unparked_step >= hold_steps) park(*b);
+                if (step_ - b->unparked_step >= hold_steps) parking_.push_back(b);
                 else keep = true;
             }
         }
@@ -142,6 +142,7 @@ void PhysicsScene::post_step() {
         else b->in_watch = false;
     }
     watch_.resize(out);
+    park_all();
 }
 
 void PhysicsScene::write_back(BodyProxy& b) {

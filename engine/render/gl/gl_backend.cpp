@@ -549,6 +549,15 @@ void GlBackend::draw_overlay(const Overlay& overlay) {
         OverlayVertex b{{q.max.x, q.min.y}, {q.uv_max.x, q.uv_min.y}, q.color};
         OverlayVertex c{q.max, q.uv_max, q.color};
         OverlayVertex d{{q.min.x, q.max.y}, {q.uv_min.x, q.uv_max.y}, q.color};
+        if (q.turn != 0) {
+            // y points down the screen, so this turn is clockwise as seen.
+            const Vec2 centre = (q.min + q.max) * 0.5f;
+            const float cs = std::cos(q.turn), sn = std::sin(q.turn);
+            for (OverlayVertex* v : {&a, &b, &c, &d}) {
+                const Vec2 r = v->position - centre;
+                v->position = centre + Vec2(r.x * cs - r.y * sn, r.x * sn + r.y * cs);
+            }
+        }
         overlay_vertices_.insert(overlay_vertices_.end(), {a, b, c, a, c, d});
         overlay_runs_.back().count += 6;
     }

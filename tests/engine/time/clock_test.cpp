@@ -1,6 +1,7 @@
 // Scaled time and the fixed-step accumulator, alone and as the engine's frame sees it.
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,46 @@ TEST_F(ClockInEngine, PausedTimeRunsFrameUpdatesButNoFixedSteps) {
     EXPECT_EQ(engine.time().time(), time_before);
     EXPECT_EQ(engine.time().frame_count(), 60);
     EXPECT_NEAR(engine.time().unscaled_time(), 1.0, 1e-9);
+}
+
+// With a step limit, a slow frame runs at most the limit and the steps it owes follow over the
+// next frames; what is owed past the backlog is let go, and frame time keeps to the time
+// simulated or owed, so drawing still blends between the last two steps.
+TEST(ClockLimit, ASlowFrameSpreadsTheStepsItOwesOverTheNextFrames) {
+    struct Case {
+        const char* what;
+        std::vector<double> frames;
+        std::vector<int> steps;
+        double backlog_after;
+    };
+    const Case cases[] = {
+        {"steady 1/60 s frames: never limited", {1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0}, {0, 1, 1, 1}, 1 / 15.0 - 0.06},
+        {"a 0.1 s stall spread over two frames", {0.1, 1 / 60.0, 1 / 60.0, 1 / 60.0}, {3, 2, 1, 1}, 0.15 - 0.14},
+        {"a half-second stall: all but 0.1 s owed let go", {0.5, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0}, {3, 3, 3, 1, 1},
+         (0.06 + 0.1 + 4 / 60.0) - 0.22},
+    };
+    for (const Case& c : cases) {
+        Clock clock;
+        clock.set_step_limit(3, 0.1);
+        std::vector<int> steps;
+        for (double f : c.frames) {
+            const int n = clock.begin_frame(f);
+            for (int i = 0; i < n; ++i) {
+                clock.begin_fixed_step();
+                clock.end_fixed_step();
+            }
+            steps.push_back(n);
+            ASSERT_LE(clock.backlog(), 0.1 + 1e-9) << c.what;
+            // Frame time is the simulated time plus what is owed.
+            ASSERT_NEAR(clock.frame_time(), static_cast<double>(clock.fixed_step_count()) * Clock::fixed_step + clock.backlog(), 1e-9)
+                << c.what;
+        }
+        EXPECT_EQ(steps, c.steps) << c.what;
+        EXPECT_NEAR(clock.backlog(), c.backlog_after, 1e-9) << c.what;
+    }
+    // Without a limit a stall runs every step at once, as before.
+    Clock free;
+    EXPECT_EQ(free.begin_frame(0.1), 5);
 }
 
 }  // namespace sky::clock_test

@@ -1,6 +1,7 @@
 // Rect placement inside a parent, canvas scaling to the window, and what images and filled
 // images put in the overlay.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,56 @@ TEST_F(UiLayout, DrawOrderIsHierarchyOrderAndCanvasSortOrder) {
     drawn.clear();
     for (const auto& q : engine.overlay().quads()) drawn.push_back(q.color);
     EXPECT_EQ(drawn, (std::vector<Color>{{0, 0, 0, 1}, {0, 1, 0, 1}}));
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// A layout stands until something it was made from changes; then the next pass shows the
+// change, whatever it was.
+TEST_F(UiLayout, ALayoutIsRemadeForEveryChangeItDependsOnAndOnlyThen) {
+    GameObject& panel = element("Panel", {0, 0}, {400, 200});
+    Button& press = button("Press", {50, 0}, {100, 100}, &panel);
+    UiSystem& ui = *engine.system<UiSystem>();
+    auto* press_rt = press.game_object().get_component<RectTransform>();
+    auto* panel_rt = panel.get_component<RectTransform>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shows;  // the change is in the layout
+    };
+    const Case cases[] = {
+        {"a parent's position", [&] { panel_rt->anchored_position = {100, 0}; },
+         [&] { return press_rt->screen_rect().min.x == 640 + 100 + 50 - 50; }},
+        {"a size", [&] { press_rt->size_delta = {60, 100}; }, [&] { return press_rt->screen_rect().size().x == 60; }},
+        {"a pivot", [&] { press_rt->pivot = {0, 0.5f}; }, [&] { return press_rt->screen_rect().min.x == 640 + 100 + 50; }},
+        {"anchors", [&] { press_rt->anchor_min = press_rt->anchor_max = {0, 0.5f}; },
+         [&] { return press_rt->screen_rect().min.x == 640 + 100 - 200 + 50; }},
+        {"an object switched off", [&] { panel.set_active(false); }, [&] { return ui.element_of(press.game_object()) == nullptr; }},
+        {"an object switched on", [&] { panel.set_active(true); }, [&] { return ui.element_of(press.game_object()) != nullptr; }},
+        {"a graphic disabled", [&] { press.game_object().get_component<Image>()->set_enabled(false); },
+         [&] { return ui.element_of(press.game_object())->graphic == nullptr; }},
+        {"a button disabled", [&] { press.set_enabled(false); }, [&] { return ui.element_of(press.game_object())->handler == nullptr; }},
+        {"the canvas scaled", [&] { canvas->reference_resolution = {640, 360}; },
+         [&] { return ui.element_of(press.game_object())->pixels_per_unit == 2; }},
+        {"the window", [&] { engine.pointers().window_size = {640, 360}; },
+         [&] { return ui.element_of(press.game_object())->pixels_per_unit == 1; }},
+        {"a new element", [&] { element("Late", {0, 0}, {10, 10}, &panel); },
+         [&] { return ui.element_of(*panel.find_child("Late")) != nullptr; }},
+    };
+    step();
+    for (const Case& c : cases) {
+        const std::uint64_t before = ui.layout_count();
+        step();
+        EXPECT_EQ(ui.layout_count(), before) << "remade with nothing changed, before " << c.what;
+        c.change();
+        step();
+        EXPECT_GT(ui.layout_count(), before) << c.what;
+        EXPECT_TRUE(c.shows()) << c.what;
+    }
 }
 
 }  // namespace
