@@ -71,6 +71,9 @@ std::string usage_text() {
            "                      nofill (every load fails) or slow (loads take 10 s)\n"
            "  --autoplay N|all    the autopilot flies mission N (1-15), or all fifteen, from a fresh\n"
            "                      store; headless, one line per mission and exit 0 when all succeed\n"
+           "  --pilot P           the autopilot's pilot: world (default; knows where everything is) or\n"
+           "                      screen (flies by the HUD alone, late and a little unsteady, with\n"
+           "                      three tries a mission; --seed varies its slips)\n"
            "  --record FILE       write the run as a replay that --script plays back exactly\n"
            "  --xpr-catalogue URL the cross-promotion catalogue (http, https, file:/// or a path)\n"
            "  --help, --version\n";
@@ -79,7 +82,7 @@ std::string usage_text() {
 ParsedOptions parse_options(int argc, const char* const* argv) {
     ParsedOptions out;
     Options& o = out.options;
-    bool headless = false, offscreen = false;
+    bool headless = false, offscreen = false, pilot_set = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& v) {
@@ -160,6 +163,14 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 out.error = "option --autoplay wants a mission number from 1 to 15 or 'all', not '" + v + "'";
                 return out;
             }
+        } else if (arg == "--pilot") {
+            if (!value(v)) return out;
+            if (v != "world" && v != "screen") {
+                out.error = "option --pilot wants world or screen, not '" + v + "'";
+                return out;
+            }
+            o.pilot = v;
+            pilot_set = true;
         } else if (arg == "--record") {
             if (!value(v)) return out;
             if (v.empty()) {
@@ -174,6 +185,10 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     }
     if (o.fullscreen && o.windowed) {
         out.error = "--fullscreen and --windowed cannot be used together";
+        return out;
+    }
+    if (pilot_set && o.autoplay.empty()) {
+        out.error = "--pilot chooses the autopilot's pilot: it needs --autoplay";
         return out;
     }
     if (headless && offscreen) {

@@ -28,6 +28,7 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     std::string ads = "fill";  // the desktop ad network: fill, nofill or slow
     std::vector<int> autoplay;  // missions (1-15) the autopilot flies, in order; empty: none
+    std::string pilot = "world";  // the autopilot's pilot: world (knows the city) or screen (sees the screen only)
     std::optional<std::filesystem::path> record;
     std::optional<std::string> xpr_catalogue;  // both cross-promotion sets read this catalogue
     bool help = false;

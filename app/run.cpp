@@ -300,6 +300,7 @@ int run(int argc, char** argv) {
     };
     std::unique_ptr<autopilot::Autopilot> pilot;
     if (!opt.autoplay.empty()) pilot = std::make_unique<autopilot::Autopilot>(engine, opt.autoplay);
+    if (pilot && opt.pilot == "screen") pilot->fly_by_screen(config.seed);
     std::size_t reported = 0;
     // The menu's attract mode, in every run a person could leave idle (not the autopilot's, not
     // a replay's).

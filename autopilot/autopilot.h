@@ -14,6 +14,7 @@
 #include "autopilot/flight.h"
 #include "autopilot/hands.h"
 #include "autopilot/mission_pilot.h"
+#include "autopilot/screen_pilot.h"
 
 namespace sky {
 class Engine;
@@ -28,6 +29,8 @@ struct MissionResult {
     std::string outcome;   // "success", "failed", "timed out"
     double game_seconds = 0;
     double wall_seconds = 0;
+    int tries = 0;  // 0: one go, the pilot that knows the city; else the tries the screen pilot took
+    std::vector<std::string> missed;  // how each try before the last ended ("failed: Crashed")
 };
 
 // "mission  7  cargo        success   game  98.4 s  wall   3.1 s"
@@ -54,12 +57,17 @@ public:
     // Game seconds a mission may take from the missions list to its outcome.
     double time_limit = 360;
 
+    // From here on the pilot flies by the screen alone (ScreenPilot), with this many tries a
+    // mission; its slips follow the seed.
+    void fly_by_screen(std::uint64_t seed, int tries = 3);
+
 private:
     enum class Stage { Menu, ToMarker, Briefing, Flying, Outcome, Abandon };
     bool act(std::string_view tail);  // a click, at most one every few frames
     void apply(const Stick& s);
     void finish(bool success, const std::string& outcome);
     int current() const { return missions_[next_ % missions_.size()]; }
+    void advance();  // on to the next mission, or the same one again for another try
 
     Engine& engine_;
     Eyes eyes_;
@@ -72,6 +80,13 @@ private:
     Stage stage_ = Stage::Menu;
     Kind kind_ = Kind::None;
     std::unique_ptr<MissionPilot> pilot_;
+    std::unique_ptr<ScreenPilot> screen_;
+    int max_tries_ = 1, tries_ = 0, restarts_ = 0;
+    bool again_ = false;
+    std::vector<std::string> missed_;
+    double try_began_ = 0, outcome_at_ = 0;
+    std::string briefing_;  // as far as it has been read, and when it last grew
+    double briefing_at_ = 0;
     std::vector<MissionResult> results_;
     long long frame_ = 0, acted_at_ = -100;
     double began_ = 0;

@@ -63,6 +63,13 @@ void Flight::observe(const GameObject& helicopter, double now) {
     }
 }
 
+void Flight::take(const Pose& seen, double now) {
+    if (!samples_.empty() && now <= samples_.back().t) return;
+    samples_.push_back({now, seen.position, seen.yaw});
+    while (samples_.size() > 2) samples_.pop_front();
+    pose_ = seen;
+}
+
 void Flight::hold_height(float y, float max_sink, Stick& s) {
     const float want = std::clamp(1.0f * (y - pose_.position.y), -max_sink, 6.0f);
     const float e = want - pose_.velocity.y;

@@ -30,6 +30,7 @@ struct Stick {
     bool up = false, down = false;           // the UP and DOWN hold buttons
     bool left = false, right = false;        // the LEFT and RIGHT hold buttons (sideways)
     bool forward = false;                    // W: stick forward
+    bool back = false;                       // S: stick back
     bool turn_left = false, turn_right = false;  // Q and E: yaw
 };
 
@@ -48,6 +49,9 @@ class Flight {
 public:
     // Once a frame, with the frame's game seconds.
     void observe(const GameObject& helicopter, double now);
+    // Or the pose as someone else made it out, for a pilot that works the helicopter out from
+    // the screen.
+    void take(const Pose& seen, double now);
     const Pose& pose() const { return pose_; }
     bool seen() const { return samples_.size() >= 2; }
 

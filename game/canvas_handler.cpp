@@ -110,6 +110,16 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     SKY_FIELD(t, RateUsURL);
     SKY_FIELD(t, PauseKey);
     SKY_FIELD(t, SoundKey);
+    // Progress notes.
+    SKY_FIELD(t, FireOutBurst);
+    SKY_FIELD(t, FireOut);
+    SKY_FIELD(t, FailReason);
+    SKY_FIELD(t, MissionTime);
+    SKY_FIELD(t, MissionTries);
+    SKY_FIELD(t, DistanceWarnAt);
+    SKY_FIELD(t, DistanceAlarmAt);
+    SKY_FIELD(t, VideoButton);
+    SKY_FIELD(t, VideoStatus);
     // Flight input.
     SKY_FIELD(t, STC);
     SKY_FIELD(t, speedUpkey);
@@ -263,6 +273,7 @@ void canvas_handler::leave_hubs() {
     }
     if (hub::GameHub::current == this) hub::GameHub::current = nullptr;
     if (ads::VideoRewardTarget::current == this) ads::VideoRewardTarget::current = nullptr;
+    unlisten_video();
 }
 
 void canvas_handler::play_sound(const std::string& clip, float volume) {

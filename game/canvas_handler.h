@@ -36,6 +36,10 @@ class Image;
 class Text;
 }  // namespace sky
 
+namespace sky::platform {
+class RewardBasedVideoAd;
+}  // namespace sky::platform
+
 namespace sky::helicopter {
 class HelicopterController;
 class SimpleTouchController;
@@ -113,6 +117,17 @@ public:
     std::string RateUsURL = "https://play.google.com/store/apps/details?id=com.skyhaul.game";
     // Desktop keys for the pause and sound buttons (empty: none).
     std::string PauseKey = "P", SoundKey = "M";
+
+    // What the HUD and outcome screens tell the player beyond the counter: the burst and hiss of
+    // a fire put out, the failure's cause, the time and tries of a win (canvas_handler_progress.cpp).
+    Ref<GameObject> FireOutBurst;
+    std::string FireOut = "FireOut";
+    Ref<Text> FailReason, MissionTime, MissionTries;
+    // The garage's video button and the line under it ("Loading video…").
+    Ref<GameObject> VideoButton;
+    Ref<Text> VideoStatus;
+    // The follow distance turns gold and then red as it nears MaxDistance (fractions of it).
+    float DistanceWarnAt = 0.6f, DistanceAlarmAt = 0.8f;
 
     // Flight input.
     Ref<helicopter::SimpleTouchController> STC;
@@ -206,6 +221,9 @@ public:
     void ActiveInMissionCounter(std::string title);
     void InMissionCheckPointCounter() override;
     void InMissionDistanceCounter();
+    void FirePutOut(const Vec3& where) override;
+    // The missions list's ticks and best times, from stored progress.
+    void MarkMissionsList();
     void Mission_Completed_Fn() override;
     void Mission_Failed_Fn() override;
     // The AI helicopter: its health, its start along the path and its fire.
@@ -264,6 +282,20 @@ private:
     // Sends the AI helicopter off once the player leaves its start area or comes near it.
     void watch_ai_start();
     Ref<GameObject> ai_start_area_;  // the running mission's "AiStart" trigger object
+
+    // The counter's value for the running mission's kind; the outcome's notes and stored best.
+    void refresh_counter();
+    // The garage's answer to PLAY on a locked page.
+    void say_locked();
+    void note_outcome(bool won);
+    double mission_started_at_ = 0;
+    // The rewarded video's notifications, heard while the garage waits for one.
+    void listen_to_video(platform::RewardBasedVideoAd* video);
+    void unlisten_video();
+    void video_status(const std::string& text, bool button_on);
+    platform::RewardBasedVideoAd* listened_video_ = nullptr;
+    int video_loads_pending_ = 0;
+    int mission_tries_ = 0, tries_of_mission_ = -1;
 
     std::vector<PressedKeyCode> commands_;  // reused every step
     std::int64_t markers_shown_step_ = -100;  // fixed step in which the start markers last came back

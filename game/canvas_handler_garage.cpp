@@ -84,6 +84,10 @@ void canvas_handler::OpenGarage(int No) {
     set_fill(VideosFillImg, ValueToMinus);
 }
 
+void canvas_handler::say_locked() {
+    animate(PriceTxt, "This helicopter is locked: unlock it or pick another");
+}
+
 void canvas_handler::CloseGarage() {
     set_showing(VehicleSelectionPanel, false);
     set_showing(GarageObj, false);

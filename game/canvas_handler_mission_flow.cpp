@@ -42,13 +42,6 @@ Image* health_bar(const Ref<GameObject>& counter) {
     return c ? c->get_component<Image>() : nullptr;
 }
 
-// Whole metres, at least two digits: 7.3 shows as 07, 150.8 as 151.
-std::string format_distance(float metres) {
-    long whole = std::lround(std::max(0.0f, metres));
-    std::string s = std::to_string(whole);
-    return s.size() < 2 ? "0" + s : s;
-}
-
 }  // namespace
 
 void canvas_handler::Mission_Assign_panel(int i) {
@@ -97,6 +90,11 @@ void canvas_handler::GO_later() {
     if (showing(mission_Assign_panel)) set_showing(mission_Assign_panel, false);
     mission_continue = true;
     if (helicopterController) helicopterController->onceForMassign = false;
+    // The clock and the try count of the outcome screen.
+    FailureReason.clear();
+    mission_started_at_ = engine().time().time();
+    if (tries_of_mission_ != mission_no) tries_of_mission_ = mission_no, mission_tries_ = 0;
+    ++mission_tries_;
 }
 
 void canvas_handler::Abort() {
@@ -141,6 +139,7 @@ void canvas_handler::Mission_Environment_Active() {
         FireCounter = 10;
         set_showing(WaterBtn, true);
     }
+    refresh_counter();
 }
 
 void canvas_handler::ActiveInMissionCounter(std::string title) {
@@ -152,24 +151,15 @@ void canvas_handler::ActiveInMissionCounter(std::string title) {
 
 void canvas_handler::InMissionCheckPointCounter() {
     CheckPointCounter += 1;
-    if (Text* v = text_of_child(Counter, 1)) v->set_text(std::to_string(CheckPointCounter));
+    refresh_counter();
     Beep_sound();
-}
-
-void canvas_handler::InMissionDistanceCounter() {
-    if (!Player || !AIHeliCopter) return;  // nothing to measure against
-    DistanceCounter = glm::length(Player->transform().position() - AIHeliCopter->transform().position());
-    if (Text* v = text_of_child(Counter, 1)) v->set_text(format_distance(DistanceCounter));
-    if (DistanceCounter > MaxDistance) {
-        Mission_Failed_Fn();
-        StartCalculateDistance = false;
-    }
 }
 
 void canvas_handler::Mission_Completed_Fn() {
     if (!mission_continue) return;
     set_showing(M_complete_Panel, true);
     set_showing(GamePlay, false);
+    note_outcome(true);
     DeActiveInMissionCounter();
     show_start_markers(true);
     mission_continue = false;
@@ -190,6 +180,7 @@ void canvas_handler::Mission_Failed_Fn() {
     if (!mission_continue) return;
     set_showing(M_failed_Panel, true);
     set_showing(GamePlay, false);
+    note_outcome(false);
     show_start_markers(true);
     DeActiveInMissionCounter();
     mission_continue = false;

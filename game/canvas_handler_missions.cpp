@@ -25,6 +25,7 @@ void canvas_handler::OpenMissionsPanel() {
     click();
     set_showing(GamePlay, false);
     set_showing(Missions_Panel, true);
+    MarkMissionsList();
     HideMiniMap();
 }
 
@@ -61,9 +62,12 @@ void canvas_handler::Continue() {
     call_if_present(engine(), "XPR_Manager", "ResetMainBanners");
 }
 
+// Flies the mission that just ended again: as CONTINUE, then behind its start marker as the
+// missions list puts it, so the outcome screen's two buttons do different things.
 void canvas_handler::Restart_Mission() {
-    click();
+    const int again = mission_no;
     Continue();
+    GoToMission(again);
 }
 
 void canvas_handler::Mission_Assign_sound() { play_sound(Massign, 0.25f); }

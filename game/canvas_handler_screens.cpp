@@ -77,6 +77,11 @@ bool canvas_handler::marker_position(int k, Vec3& out) const {
 
 void canvas_handler::Play() {
     click();
+    // On a locked page PLAY would fly the helicopter chosen before: say why nothing flies.
+    if (showing(VehicleSelectionPanel) && showing(Lock)) {
+        say_locked();
+        return;
+    }
     remove_helicopter();
     set_showing(LoadingPanel, true);
     CloseGarage();

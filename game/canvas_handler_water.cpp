@@ -48,8 +48,12 @@ RoutineTask canvas_handler::Fade_In_Out() {
     co_await WaitSeconds{1.5f};
     set_showing(blackScreen, false);
     if (helicopterController) helicopterController->EnableControls = true;
-    if (mission_continue) Mission_Failed_Fn();
-    else ShowMiniMap();
+    if (mission_continue) {
+        FailureReason = "Fell into the water";
+        Mission_Failed_Fn();
+    } else {
+        ShowMiniMap();
+    }
 }
 
 void canvas_handler::ReSpawnAfterWater() {

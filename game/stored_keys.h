@@ -20,6 +20,11 @@ inline constexpr std::string_view PolicyCheck = "PolicyCheck";              // d
 // Followed by a banner group number in decimal.
 inline constexpr std::string_view XprAdSlotPrefix = "XPR_ADSlot_";          // default 0
 
+// Followed by the mission's number as the player sees it (1 to 15): won at least once (0 or 1),
+// and the best time of a win in whole seconds (0: none).
+inline constexpr std::string_view MissionDonePrefix = "MissionDone_";  // default 0
+inline constexpr std::string_view MissionBestPrefix = "MissionBest_";  // default 0
+
 // "Cash" and "VideosWatched" only grow: a value below 0 (a store edited by hand) counts as 0,
 // and a sum stops at the largest 32-bit value instead of wrapping round to a negative one.
 inline int progress_value(int stored) { return std::max(stored, 0); }

@@ -15,7 +15,9 @@ void ChaseCameraClearance::declare(TypeBuilder<ChaseCameraClearance>& t) {
     SKY_FIELD(t, TargetLift);
 }
 
-void ChaseCameraClearance::start() { offset_ = transform().local_position(); }
+void ChaseCameraClearance::start() {
+    if (!placed_) offset_ = transform().local_position();
+}
 
 // After the rig's fixed steps have moved it, so the test uses this frame's places.
 void ChaseCameraClearance::late_update() {

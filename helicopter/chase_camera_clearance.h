@@ -15,10 +15,13 @@ public:
 
     void start() override;
     void late_update() override;
+    // Moves the camera's own place on the rig (another viewpoint rule's choice).
+    void set_place(const Vec3& local) { offset_ = local, placed_ = true; }
     static void declare(TypeBuilder<ChaseCameraClearance>& t);
 
 private:
     Vec3 offset_{0, 0, 0};  // the camera's own place on the rig
+    bool placed_ = false;   // set_place came before start
 };
 
 }  // namespace sky::helicopter

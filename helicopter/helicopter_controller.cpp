@@ -262,7 +262,9 @@ void HelicopterController::MissionComplete() {
 }
 
 void HelicopterController::MissionFailed() {
-    if (GameHub::current) GameHub::current->Mission_Failed_Fn();
+    if (!GameHub::current) return;
+    if (GameHub::mission_continue) GameHub::current->FailureReason = "Crashed";
+    GameHub::current->Mission_Failed_Fn();
 }
 
 void HelicopterController::StartWater() {

@@ -4,8 +4,11 @@
 // buttons, the helicopter and its rope) and the command array it hands out every fixed step.
 // canvas_handler is the one controller; the components below it reach it through `current`
 // and never include it, so the arrows between the game's folders point one way.
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "hub/pressed_key_code.h"
 
@@ -28,6 +31,9 @@ public:
     int FireCounter = 0;
     // The player's helicopter, the rope copy under it, the crash prompt and the drop button.
     Ref<GameObject> Player, Rope, RespawnAfterCrash, DropBtn;
+    // Why the mission about to fail failed, for its outcome screen ("Crashed"); the failure
+    // shows it and clears it. Empty: a plain failure.
+    std::string FailureReason;
     // The six on-screen hold buttons.
     bool speedUpkey = false, speedDownkey = false, LeftKey = false, RightKey = false, LeftTurnKey = false,
          RightTurnKey = false;
@@ -42,6 +48,8 @@ public:
     virtual void HealthDamageProcess(float Damage) = 0;
     virtual void StartAIMoving() = 0;
     virtual void DroppedIntoWater() = 0;
+    // A fire of a fire mission has just gone out at `where` (before the count drops).
+    virtual void FirePutOut(const Vec3& where) { (void)where; }
     // Whether entering a start marker now takes its mission up.
     virtual bool start_marker_enterable() const = 0;
     // The minimap off, as under the crash prompt.

@@ -14,7 +14,7 @@ constexpr MissionFacts follow{.kind = K::Follow, .counter_title = "Distance:", .
 constexpr MissionFacts combat{.kind = K::Combat, .ai_helicopter = true, .health_bar = true, .health_reset = true,
                               .escape_fails = true};
 constexpr MissionFacts cargo{.kind = K::Cargo, .rope = true, .health_reset = true};
-constexpr MissionFacts fire{.kind = K::Fire, .water = true, .water_reset = true};
+constexpr MissionFacts fire{.kind = K::Fire, .counter_title = "Fires:", .water = true, .water_reset = true};
 
 constexpr MissionFacts with_escape_failing(MissionFacts f) {
     f.escape_fails = true;

@@ -41,7 +41,10 @@ void AIPathMover::on_path_end_reached() {
     auto* ch = hub::GameHub::current;
     if (!ch || !hub::GameHub::mission_continue) return;
     const hub::MissionFacts& m = current_mission();
-    if (m.escape_fails) ch->Mission_Failed_Fn();
+    if (m.escape_fails) {
+        ch->FailureReason = "The helicopter escaped";
+        ch->Mission_Failed_Fn();
+    }
     if (m.path_end_sound) ch->Mission_Failed_sound();
 }
 

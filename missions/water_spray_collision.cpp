@@ -49,6 +49,7 @@ void collision::on_particle_collision(GameObject& other) {
         }
         return;
     }
+    ch->FirePutOut(other.transform().position());
     if (ch->FireCounter > 1) {
         engine().destroy(other);
         --ch->FireCounter;

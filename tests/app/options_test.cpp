@@ -41,6 +41,9 @@ TEST(Options, AutoplayFliesOneMissionOrAllInOrder) {
     for (int i = 0; i < 15; ++i) EXPECT_EQ(all[i], i + 1);
     EXPECT_TRUE(parse({}).options.autoplay.empty());
     EXPECT_EQ(*parse({"--record", "run.replay"}).options.record, "run.replay");
+    EXPECT_EQ(parse({"--autoplay", "all"}).options.pilot, "world");
+    EXPECT_EQ(parse({"--autoplay", "all", "--pilot", "screen"}).options.pilot, "screen");
+    EXPECT_EQ(parse({"--pilot", "screen", "--autoplay", "3"}).options.pilot, "screen") << "in either order";
 }
 
 TEST(Options, BadCommandLinesNameTheOption) {
@@ -64,6 +67,9 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--autoplay", "16"}, "option --autoplay wants a mission number from 1 to 15 or 'all'"},
         {{"--autoplay", "All"}, "option --autoplay wants a mission number from 1 to 15 or 'all'"},
         {{"--record", ""}, "option --record needs a non-empty value"},
+        {{"--autoplay", "all", "--pilot", "eyes"}, "option --pilot wants world or screen, not 'eyes'"},
+        {{"--autoplay", "all", "--pilot"}, "option --pilot needs a value"},
+        {{"--pilot", "screen"}, "--pilot chooses the autopilot's pilot: it needs --autoplay"},
         {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed cannot be used together"},
     };
     for (const auto& c : cases) {

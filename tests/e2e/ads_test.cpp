@@ -33,7 +33,6 @@ int log_count(const nlohmann::json& r, const std::string& line) {
 TEST_F(AdsRun, AVideoWatchedToTheEndCountsForTheNextHelicopter) {
     ProgramResult r = run(to_locked_page +
                           "1.7 state pressed.json\n"
-                          "3.0 click Lock/WatchVideoAdForFreeCar\n"
                           "4.5 state playing.json\n"
                           "8.2 state paid.json\n"
                           "8.4 click AdClose\n"
@@ -46,6 +45,9 @@ TEST_F(AdsRun, AVideoWatchedToTheEndCountsForTheNextHelicopter) {
     EXPECT_EQ(pressed["store"]["AdForCar"], 1);
     EXPECT_EQ(request_count(pressed), 2) << "a Vehicle and a Fuel load";
     EXPECT_TRUE(pressed["ads"]["showing"].empty()) << "nothing shows while the video loads";
+    const json* loading = showing(pressed, "/Lock/VideoStatus");
+    ASSERT_NE(loading, nullptr) << "the press says a video is on its way";
+    EXPECT_EQ((*loading)["text"], "Loading video\u2026");
 
     json playing = report("playing.json");
     const json* video = ad_showing(playing, "rewarded");
@@ -64,6 +66,8 @@ TEST_F(AdsRun, AVideoWatchedToTheEndCountsForTheNextHelicopter) {
     EXPECT_EQ(closed["time_scale"], 1.0);
     EXPECT_EQ(ad_showing(closed, "rewarded"), nullptr);
     EXPECT_EQ(log_count(closed, "HandleRewardBasedVideoClosed event received"), 1);
+    EXPECT_EQ((*showing(closed, "/Lock/VideosWatched"))["text"], "1/10") << "the page is redrawn as the video closes";
+    EXPECT_EQ(showing(closed, "/Lock/VideoStatus"), nullptr);
 
     json end = report("end.json");
     EXPECT_EQ((*showing(end, "/Lock/VideosWatched"))["text"], "1/10");
@@ -71,11 +75,11 @@ TEST_F(AdsRun, AVideoWatchedToTheEndCountsForTheNextHelicopter) {
 }
 
 TEST_F(AdsRun, TenPaidVideosUnlockHelicopterOneWhenItsPageIsRedrawn) {
-    // Each video: pressed once loaded, paid after 5 s, closed; the reward's own load of the next
-    // one is done a second later.
-    std::string script = to_locked_page;
-    double t = 3.0;
-    for (int i = 0; i < 10; ++i, t += 6.3) {
+    // The first video plays as soon as it has loaded; each later one is pressed once the reward's
+    // own load of it is done, a second after the last. Each pays after 5 s and is closed.
+    std::string script = to_locked_page + "8.3 click AdClose\n";
+    double t = 9.3;
+    for (int i = 1; i < 10; ++i, t += 6.3) {
         script += std::to_string(t) + " click Lock/WatchVideoAdForFreeCar\n";
         script += std::to_string(t + 5.3) + " click AdClose\n";
     }
@@ -87,7 +91,7 @@ TEST_F(AdsRun, TenPaidVideosUnlockHelicopterOneWhenItsPageIsRedrawn) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     json before = report("before.json");
     EXPECT_EQ(before["store"]["VideosWatched"], 10);
-    EXPECT_NE(showing(before, "/VehicleSelectionPanel/Lock"), nullptr) << "until the page is drawn again";
+    EXPECT_EQ(showing(before, "/VehicleSelectionPanel/Lock"), nullptr) << "the last close redrew the page";
     json end = report("end.json");
     EXPECT_EQ(showing(end, "/VehicleSelectionPanel/Lock"), nullptr);
     EXPECT_NE(showing(end, "/SelectPlayerBtn/SelectPlayer"), nullptr);
@@ -96,7 +100,6 @@ TEST_F(AdsRun, TenPaidVideosUnlockHelicopterOneWhenItsPageIsRedrawn) {
 
 TEST_F(AdsRun, AVideoClosedEarlyPaysNothing) {
     ProgramResult r = run(to_locked_page +
-                          "3.0 click Lock/WatchVideoAdForFreeCar\n"
                           "5.0 click AdClose\n"
                           "5.5 quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -107,28 +110,26 @@ TEST_F(AdsRun, AVideoClosedEarlyPaysNothing) {
 }
 
 TEST_F(AdsRun, WithNoFillTheButtonShowsNothingAndCountsNothing) {
-    ProgramResult r = run(to_locked_page +
-                          "3.0 click Lock/WatchVideoAdForFreeCar\n"
-                          "4.5 quit\n",
-                          {"--ads", "nofill"});
+    ProgramResult r = run(to_locked_page + "4.5 quit\n", {"--ads", "nofill"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     json end = report("end.json");
     EXPECT_TRUE(end["ads"]["showing"].empty());
     EXPECT_FALSE(end["store"].contains("VideosWatched"));
-    EXPECT_EQ(log_count(end, "HandleRewardBasedVideoFailedToLoad event received with message: No fill"), 2);
+    EXPECT_EQ(log_count(end, "HandleRewardBasedVideoFailedToLoad event received with message: No fill"), 1);
+    const json* status = showing(end, "/Lock/VideoStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ((*status)["text"], "No video right now. Try again later.") << "the press says why nothing plays";
     EXPECT_NE(showing(end, "/VehicleSelectionPanel"), nullptr);
 }
 
 // Loads take 10 s on a slow network. Presses of the video button while the first load is under
 // way start nothing new, so the video is there for the press after the 10 s (from 1.5 s on).
-TEST_F(AdsRun, WithASlowNetworkPressesDuringTheLoadDoNotPutTheVideoOff) {
+TEST_F(AdsRun, WithASlowNetworkTheButtonWaitsForTheLoadAndTheVideoPlaysOnceLoaded) {
+    // The button is held while the first video loads: presses then are refused, so they cannot
+    // start new loads or put the video off; it plays by itself once loaded.
     ProgramResult r = run(to_locked_page +
                           "1.7 state pressed.json\n"
-                          "4.0 click Lock/WatchVideoAdForFreeCar\n"
-                          "8.0 click Lock/WatchVideoAdForFreeCar\n"
-                          "11.0 click Lock/WatchVideoAdForFreeCar\n"
                           "11.3 state waiting.json\n"
-                          "12.0 click Lock/WatchVideoAdForFreeCar\n"
                           "12.5 state playing.json\n"
                           "12.7 quit\n",
                           {"--ads", "slow"});
@@ -137,9 +138,16 @@ TEST_F(AdsRun, WithASlowNetworkPressesDuringTheLoadDoNotPutTheVideoOff) {
     json waiting = report("waiting.json");
     EXPECT_EQ(request_count(waiting), 2) << "no new loads while the first is under way";
     EXPECT_TRUE(waiting["ads"]["showing"].empty());
+    EXPECT_EQ((*showing(waiting, "/Lock/VideoStatus"))["text"], "Loading video\u2026");
     json playing = report("playing.json");
-    EXPECT_NE(ad_showing(playing, "rewarded"), nullptr) << "the press after the load shows the video";
+    EXPECT_NE(ad_showing(playing, "rewarded"), nullptr) << "the video plays once it has loaded";
     EXPECT_EQ(log_count(playing, "HandleRewardBasedVideoLoaded event received"), 1);
+}
+
+// A press on the held button is refused, as a click on any button that is not interactable.
+TEST_F(AdsRun, APressWhileTheVideoLoadsIsRefused) {
+    ProgramResult r = run(to_locked_page + "4.0 click Lock/WatchVideoAdForFreeCar\n4.5 quit\n", {"--ads", "slow"});
+    EXPECT_NE(r.exit_code, 0) << "the script's click on the held button is refused";
 }
 
 TEST_F(AdsRun, TheAdTestSceneHandsItsManagerAndBannerOnToTheGameScene) {

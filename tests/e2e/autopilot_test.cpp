@@ -1,37 +1,18 @@
 // The autopilot as the game's self-test: every mission flown from a fresh store through the
 // player's own controls, one line a mission, and nothing of it left in the player's store.
-#include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/game_run.h"
+#include "tests/support/mission_lines.h"
 
 namespace sky::test {
 namespace {
 
 using nlohmann::json;
-
-struct Line {
-    std::string kind, outcome;
-    std::string text;
-};
-
-// "mission  7  cargo        success    game   94.9 s  wall    2.1 s", by mission number.
-std::map<int, Line> mission_lines(const std::string& out) {
-    std::map<int, Line> lines;
-    std::istringstream in(out);
-    std::string text;
-    while (std::getline(in, text)) {
-        int n = 0;
-        char kind[32] = {}, outcome[32] = {};
-        if (std::sscanf(text.c_str(), "mission %d %31s %31s", &n, kind, outcome) == 3) lines[n] = {kind, outcome, text};
-    }
-    return lines;
-}
 
 using Autopilot = GameRun;
 
@@ -39,9 +20,8 @@ TEST_F(Autopilot, FliesEveryMissionToSuccessFromAFreshStore) {
     const std::string data = (dir / "data").string();
     ProgramResult r = run_program(skyhaul_binary(), {"--headless", "--data-dir", data, "--autoplay", "all", "--state", "end.json"},
                                   dir.path());
-    const std::map<int, Line> lines = mission_lines(r.out);
-    const char* kinds[] = {"checkpoints", "follow", "checkpoints", "follow", "combat", "cargo", "cargo", "delivery",
-                           "combat", "combat", "fire", "fire", "fire", "fire", "fire"};
+    const std::map<int, MissionLine> lines = mission_lines(r.out);
+    const auto& kinds = mission_kinds;
     for (int n = 1; n <= 15; ++n) {
         auto it = lines.find(n);
         ASSERT_NE(it, lines.end()) << "no line for mission " << n << " (" << kinds[n - 1] << "); the run said:\n" << r.out << r.err;
@@ -67,7 +47,7 @@ TEST_F(Autopilot, OneMissionAndItsExitCode) {
     ProgramResult r = run_program(skyhaul_binary(), {"--headless", "--data-dir", (dir / "data").string(), "--autoplay", "5"},
                                   dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    const std::map<int, Line> lines = mission_lines(r.out);
+    const std::map<int, MissionLine> lines = mission_lines(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
     EXPECT_EQ(lines.begin()->first, 5);
     EXPECT_EQ(lines.begin()->second.outcome, "success");

@@ -48,7 +48,9 @@ const std::string to_mission =
     "21.8 watch /Mission06(Clone)/Crate2\n"
     "21.8 watch /Mission06(Clone)/Crate3\n"
     "21.8 watch /Mission06(Clone)/DropZone\n"
-    "21.8 watch /Mission06(Clone)/FinishPad\n";
+    "21.8 watch /Mission06(Clone)/FinishPad\n"
+    "0 watch /MainCamera/ChaseCamera\n"
+    "21.8 watch /Canvas/GamePlay/ObjectiveMarker/EdgeArrow RectTransform anchored_position\n";
 
 // Standing on the plaza facing north, the crates 30 m ahead. Up, forward to a hover over the
 // first crate with the hook just above it, down until the hook catches it, up to 18 m with it,
@@ -195,6 +197,57 @@ TEST_F(CargoMission, CarriesACrateToTheDropZoneDropsItAndLandsOnThePad) {
     EXPECT_EQ(sound_count(end, "Mcom"), 1) << "the pad is reached once";
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
     expect_no_errors(end);
+}
+
+// While the rope is out the chase camera looks down from higher and further back, the hook's
+// point on the ground is marked with its height, and the crate sought stays in view (its marker,
+// not an edge arrow); once the mission is over the camera is back at its own place.
+TEST_F(CargoMission, TheViewKeepsHookAndCrateOnScreenWhileTheRopeIsOut) {
+    ProgramResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    constexpr const char* camera = "/MainCamera/ChaseCamera";
+    const double own_pitch = watched(report("jumped.json"), camera)["rotation"][0];
+    for (double t : {28.0, 29.0, hover_sample}) {
+        SCOPED_TRACE(t);
+        json s = report(sample_name(t));
+        EXPECT_GT(watched(s, camera)["rotation"][0].get<double>(), own_pitch + 15) << "looking down on the hook";
+        EXPECT_GT(at(s, camera).y, at(s, heli).y + 10) << "from above";
+        const json* height = showing(s, "/ObjectiveMarker/HookMarker/HookHeightBack/HookHeight");
+        ASSERT_NE(height, nullptr) << "the hook's point on the ground";
+        EXPECT_EQ((*height)["text"].get<std::string>().rfind("HOOK ", 0), 0u);
+        EXPECT_NE(showing(s, "/ObjectiveMarker/Marker"), nullptr) << "the crate is on screen";
+        EXPECT_EQ(showing(s, "/ObjectiveMarker/EdgeArrow"), nullptr);
+    }
+    {
+        // Carrying the crate east, the drop zone lies off to the lower right, where the hold
+        // buttons are: the arrow stands clear of them (above their block), its label too.
+        SCOPED_TRACE("the edge arrow toward the drop zone");
+        json s = report(sample_name(40.0));
+        ASSERT_NE(showing(s, "/ObjectiveMarker/EdgeArrow"), nullptr);
+        const json& at = watched(s, "/Canvas/GamePlay/ObjectiveMarker/EdgeArrow")["fields"]["RectTransform"]["anchored_position"];
+        const double x = at[0], y = at[1];  // canvas units from the bottom left; the canvas is 720 high
+        const double width = 1280;          // the runs' window is 16:9
+        const bool beside = x + 36 < width - 282, above = y - 36 - 56 > 190;
+        EXPECT_TRUE(beside || above) << "at " << x << ", " << y;
+    }
+    json end = report("end.json");
+    EXPECT_NEAR(watched(end, camera)["rotation"][0].get<double>(), own_pitch, 1.0) << "back to the usual view";
+    EXPECT_EQ(showing(end, "/ObjectiveMarker/HookMarker"), nullptr);
+}
+
+// The same flight with Z for DROP: the crate comes off the hook onto the drop zone.
+TEST_F(CargoMission, TheZKeyPressesDrop) {
+    std::string keyed = flight;
+    const std::string drop = "47.0 click DropBtn/DropObject\n";
+    keyed.replace(keyed.find(drop), drop.size(), "46.5 state hooked.json\n47.0 tap Z\n47.5 state dropped.json\n");
+    ProgramResult r = GameRun::run(to_mission + keyed + "48.0 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json hooked = report("hooked.json");
+    ASSERT_EQ(attached(hooked), crate) << "carried to the zone";
+    EXPECT_NE(showing(hooked, "/DropBtn/DropObject/PadHint/Label"), nullptr) << "the badge names the key";
+    json dropped = report("dropped.json");
+    EXPECT_EQ(attached(dropped), "") << "Z let the crate go";
+    EXPECT_EQ(showing(dropped, "/GamePlay/DropBtn"), nullptr);
 }
 
 // The crate caught as in the carry above and lifted off, then the helicopter set down beside it

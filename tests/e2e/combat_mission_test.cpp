@@ -2,6 +2,7 @@
 // missions list to its start marker, the briefing and Go, straight up to a hover facing north,
 // and missiles fired with the FIRE button and the F key as the rogue helicopter crosses ahead,
 // until the fifth hit brings it down and the mission pays. Also: FIRE does nothing on the ground.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,9 +120,9 @@ TEST_F(CombatMission, FiveHitsBringTheRogueDownAndTheMissionPays) {
     ASSERT_EQ(hit_at.size(), shots.size()) << "every missile hit, one hit each";
     for (std::size_t i = 0; i < shots.size(); ++i) {
         SCOPED_TRACE(i);
-        // Half a second hanging under the helicopter, then well under a second of flight.
+        // Half a second hanging under the helicopter, then at most the sight's 400 m of flight.
         EXPECT_GT(hit_at[i], shots[i].at + 0.5);
-        EXPECT_LT(hit_at[i], shots[i].at + 1.3);
+        EXPECT_LT(hit_at[i], shots[i].at + 2.5);
     }
     ASSERT_GT(won_at, 0) << "the mission succeeded";
     EXPECT_NEAR(won_at - down_at, 2.0, 0.1 + 1e-6);
@@ -150,6 +151,90 @@ TEST_F(CombatMission, FiveHitsBringTheRogueDownAndTheMissionPays) {
     }
     EXPECT_GE(sound_count(end, "HeliCrash"), static_cast<int>(shots.size())) << "each blast sounds";
     expect_no_errors(end);
+}
+
+// The briefing's words as a newcomer follows them: hover at the rogue's height facing the block it
+// laps, and press F whenever the sight locks (the red bracket shows and the tone sounds). A first
+// run with no shot finds when the sight locks; the game runs the same again, so a second run
+// fires at those moments, one shot per lock and no faster than one hit can be told from the next.
+// Every such shot hits, five bring the rogue down, and the sight looks straight ahead between.
+TEST_F(CombatMission, EveryShotFiredWhenTheSightLocksHits) {
+    const std::string spot = std::string(heli_path) + "/MissileSpot";
+    const std::string climb = "1.2 watch " + spot + " MissileSight Locked Tracking\n"
+                              "21.5 watch /Mission05(Clone)/AIHelicopter Rigidbody is_kinematic\n"
+                              "21.5 key_down Up\n29.6 key_up Up\n";
+    constexpr int from = 216, to = 1300;  // tenths of a second
+    std::string samples;
+    for (int k = from; k <= to; ++k) samples += tenths(k) + " state " + sample_name(k) + "\n";
+    ProgramResult first = run(to_mission + climb + samples + "130.5 quit\n");
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+
+    struct Lock {
+        double at;
+        bool locked, tracking;
+        Vec spot_angles, heli_angles;
+        bool bracket, aim;
+    };
+    auto read = [&](int k) {
+        json s = report(sample_name(k));
+        const json& sight = watched(s, spot);
+        return Lock{k / 10.0,
+                    sight["fields"]["MissileSight"]["Locked"],
+                    sight["fields"]["MissileSight"]["Tracking"],
+                    vec(sight["rotation"]),
+                    vec(heli(s)["rotation"]),
+                    showing(s, "/ObjectiveMarker/LockBracket") != nullptr,
+                    showing(s, "/ObjectiveMarker/AimMark") != nullptr};
+    };
+    std::vector<double> fire_at;
+    int locked_samples = 0, straight_samples = 0;
+    double last_shot = -10;
+    for (int k = from; k <= to; ++k) {
+        const Lock l = read(k);
+        SCOPED_TRACE(l.at);
+        EXPECT_EQ(l.bracket, l.locked) << "the bracket shows exactly while the sight is locked";
+        EXPECT_EQ(l.aim, !l.locked) << "the aim mark gives way to the bracket";
+        locked_samples += l.locked;
+        if (l.locked && l.at - last_shot >= 2.6 && fire_at.size() < 5) fire_at.push_back(last_shot = l.at);
+        if (!l.tracking && k >= from + 10 && !read(k - 10).tracking) {
+            // A second with nothing to track: the spot has come back to straight ahead.
+            ++straight_samples;
+            const double d[3] = {l.spot_angles.x - l.heli_angles.x, l.spot_angles.y - l.heli_angles.y,
+                                 l.spot_angles.z - l.heli_angles.z};
+            for (double e : d) EXPECT_NEAR(std::remainder(e, 360.0), 0.0, 0.5);
+        }
+    }
+    ASSERT_EQ(fire_at.size(), 5u) << "the rogue's laps give five locks to fire at";
+    EXPECT_GT(straight_samples, 50);
+    EXPECT_GE(sound_count(report("end.json"), "Lock"), 5) << "the lock tone sounds";
+
+    std::filesystem::remove_all(dir / "data");
+    std::string shots_script;
+    for (double t : fire_at) shots_script += std::to_string(t + 0.05) + " tap F\n";
+    ProgramResult second = run(to_mission + climb + shots_script + samples + "130.5 quit\n");
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    std::vector<double> hit_at;
+    double last_fill = 1.0, won_at = -1;
+    for (int k = from; k <= to; ++k) {
+        json s = report(sample_name(k));
+        ASSERT_EQ(showing(s, "/M_failed_Panel"), nullptr) << "the rogue escaped at " << k / 10.0;
+        if (showing(s, "/M_complete_Panel")) {
+            won_at = k / 10.0;
+            break;
+        }
+        const json* fill = fill_of(s);
+        ASSERT_NE(fill, nullptr);
+        const bool down = !watched(s, ai_path)["fields"]["Rigidbody"]["is_kinematic"].get<bool>();
+        if (fill->get<double>() < last_fill || (down && hit_at.size() == 4)) hit_at.push_back(k / 10.0);
+        last_fill = fill->get<double>();
+    }
+    ASSERT_EQ(hit_at.size(), fire_at.size()) << "every shot fired on a lock hit";
+    for (std::size_t i = 0; i < fire_at.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(hit_at[i], fire_at[i] + 0.5);
+        EXPECT_LT(hit_at[i], fire_at[i] + 2.6);
+    }
+    EXPECT_GT(won_at, 0) << "five hits won the mission";
 }
 
 // FIRE, clicked or by its key, while the helicopter stands on the plaza after Go; and the same

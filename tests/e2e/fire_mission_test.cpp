@@ -162,6 +162,13 @@ TEST_F(FireMission, PutsOutTheMarketFiresWithTheWaterButtonAndIsPaid) {
             EXPECT_EQ(field(s, spray, "ParticleSystem", "rate_over_time"), held ? 1000.0 : 0.0);
         }
         EXPECT_NE(showing(s, "/GamePlay/WaterBtn"), nullptr);
+        // The counter says how many are left out of ten.
+        const json* title = showing(s, "/GamePlay/Counter/Title");
+        const json* value = showing(s, "/GamePlay/Counter/Value");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ((*title)["text"], "Fires:");
+        EXPECT_EQ((*value)["text"], std::to_string(n) + "/10");
         before_done = fires;
     }
     EXPECT_LE(lowest_rate, 0) << "the strength was spent";
@@ -180,7 +187,29 @@ TEST_F(FireMission, PutsOutTheMarketFiresWithTheWaterButtonAndIsPaid) {
     EXPECT_EQ(end["store"]["LastMissionplayed"], mission_index + 1);
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
     EXPECT_EQ(sound_count(end, "HeliCrash"), 0);
+    EXPECT_EQ(sound_count(end, "FireOut"), fire_count) << "each fire put out hisses, the last one too";
     expect_no_errors(end);
+}
+
+// The same flight with the WATER key held instead of the button: the spray runs while X is
+// down, and the market is put out as before.
+TEST_F(FireMission, TheXKeyHoldsWaterAsTheButtonDoes) {
+    std::string keyed = flight;
+    auto swap = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = keyed.find(from); at != std::string::npos; at = keyed.find(from, at + to.size()))
+            keyed.replace(at, from.size(), to);
+    };
+    swap("press WaterBtn/StartSprayWater", "key_down X");
+    swap("release WaterBtn/StartSprayWater", "key_up X");
+    std::string watches;
+    for (int k = 1; k <= fire_count; ++k) watches += "22.5 watch " + fire_path(k) + "\n";
+    ProgramResult r = GameRun::run(to_mission + watches + keyed + "28.5 state dry.json\n30.0 state wet.json\n"
+                                   "45.0 state off.json\n54.5 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(field(report("dry.json"), spray, "ParticleSystem", "rate_over_time"), 0.0);
+    EXPECT_EQ(field(report("wet.json"), spray, "ParticleSystem", "rate_over_time"), 1000.0) << "X held";
+    EXPECT_EQ(field(report("off.json"), spray, "ParticleSystem", "rate_over_time"), 0.0) << "X let go";
+    EXPECT_NE(showing(report("end.json"), "/M_complete_Panel"), nullptr) << "every fire put out";
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ const std::string to_mission =
     menu_to_free_flight +
     take_up_mission(1) +
     "21.2 watch /Mission02(Clone)/AIHelicopter\n"
-    "21.2 watch /Mission02(Clone)/FinishPad\n";
+    "21.2 watch /Mission02(Clone)/FinishPad\n"
+    "21.2 watch /Canvas/GamePlay/Counter/Value Text color\n";
 
 // W alone noses down and sinks; lift held three quarters of each second keeps the height.
 std::string forward(double from, double to) {
@@ -81,8 +82,14 @@ struct FollowMission : GameRun {
             EXPECT_EQ((*title)["text"], "Distance:");
         }
         if (value) {
-            EXPECT_EQ((*value)["text"], two_digits(d));
+            EXPECT_EQ((*value)["text"], two_digits(d) + "/200") << "the distance and its limit";
         }
+        // White while well within reach, gold from 120 m, red with a warning from 160 m.
+        const json& colour = watched(s, "/Canvas/GamePlay/Counter/Value")["fields"]["Text"]["color"];
+        const double share = d / max_distance;
+        const double green = share >= 0.8 ? 0.33 : share >= 0.6 ? 0.79 : 1.0;
+        EXPECT_NEAR(colour[1].get<double>(), green, 0.01) << "at " << d << " m";
+        EXPECT_EQ(showing(s, "/GamePlay/Counter/Warning") != nullptr, share >= 0.8) << "at " << d << " m";
         return d;
     }
 };
@@ -154,11 +161,13 @@ TEST_F(FollowMission, HoveringBehindLosesItAt200m) {
     expect_briefing_offered(1);
 
     double failed_at = -1, last_measured = 0;
+    bool warned = false;
     for (int k = first_tenth; k <= last_tenth; ++k) {
         const double t = k / 10.0;
         SCOPED_TRACE(t);
         json s = report(sample_name(t));
         const double d = controller(s)["DistanceCounter"];
+        warned |= showing(s, "/GamePlay/Counter/Warning") != nullptr;
         if (!showing(s, "/M_failed_Panel")) {
             ASSERT_LT(failed_at, 0) << "failure is final";
             ASSERT_LE(expect_distance_shown(s), max_distance);
@@ -177,6 +186,8 @@ TEST_F(FollowMission, HoveringBehindLosesItAt200m) {
                   max_distance) << "it flew on";
     }
     ASSERT_GT(failed_at, first_tenth / 10.0) << "within reach until then";
+    EXPECT_TRUE(warned) << "the warning showed before the mission failed";
+    EXPECT_EQ((*showing(report(sample_name(failed_at)), "/M_failed_Panel/FailReason"))["text"], "You lost it");
 
     json end = report("end.json");
     EXPECT_EQ(end["store"].value("Cash", 100), 100) << "a failure pays nothing";

@@ -84,7 +84,9 @@ TEST_F(GamepadRun, MenuRoundThenFliesIntoTheFirstMissionAndStartsIt) {
     json unplugged = report("unplugged.json");
     EXPECT_EQ(unplugged["gamepad"]["connected"], 0);
     EXPECT_EQ(text_of(unplugged, "/SpeedUpClick/Hint"), "UP") << "keyboard hints once the controller is gone";
-    EXPECT_EQ(text_of(unplugged, "/Pause_Resume/PadHint/Label"), "(not showing)") << "the badge draws nothing";
+    EXPECT_EQ(text_of(unplugged, "/Pause_Resume/PadHint/Label"), "P") << "the badge shows the key";
+    EXPECT_EQ(text_of(unplugged, "/MissionsBtn/OpenMissionsPanel/PadHint/Label"), "(not showing)")
+        << "a button with no key of its own has no badge on the keyboard";
     expect_no_errors(unplugged);
 }
 

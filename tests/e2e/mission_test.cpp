@@ -1,6 +1,8 @@
 // The first mission flown as a player flies it, in the game scene, with the keyboard: from the
 // menu into free flight, into the first start marker, the briefing and Go, through the
-// checkpoint rings to the landing pad, and the success screen with its reward stored.
+// checkpoint rings to the landing pad, and the success screen with its reward stored, its time
+// and try; then the missions list ticks the mission with its best time.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,7 @@ TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
         EXPECT_GE(n, counted) << "one ring at a time";
         EXPECT_LE(n, counted + 1);
         counted = n;
-        EXPECT_EQ((*showing(s, "/Counter/Value"))["text"], std::to_string(n));
+        EXPECT_EQ((*showing(s, "/Counter/Value"))["text"], std::to_string(n) + "/" + std::to_string(rings)) << "passed/total";
         last_route_id = watched(s, route)["fields"]["CheckpointController"]["CheckpointId"];
         const bool arrow = watched(s, "/Mission01(Clone)/Arrow")["active"];
         EXPECT_EQ(arrow, n < rings);
@@ -121,6 +123,63 @@ TEST_F(FirstMission, FliesTheCheckpointsToThePadAndIsPaid) {
     EXPECT_EQ(sound_count(end, "Mcom"), 1) << "the pad is reached once";
     EXPECT_EQ(sound_count(end, "Mfail"), 0);
     for (const auto& line : end["log"]) EXPECT_EQ(line.get<std::string>().find("error"), std::string::npos) << line;
+}
+
+// The same flight, then the missions list: the win showed its time and try, and the first
+// mission is ticked with its best time from the stored progress, the others are not.
+TEST_F(FirstMission, TheWinShowsItsTimeAndTryAndTheMissionsListTicksIt) {
+    ProgramResult r = GameRun::run(to_briefing + flight +
+                                   "50.0 state won.json\n50.5 click M_complete_Panel/Continue\n"
+                                   "52.0 click MissionsBtn/OpenMissionsPanel\n52.5 state list.json\n53 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json won = report("won.json");
+    ASSERT_NE(showing(won, "/M_complete_Panel"), nullptr) << "the first mission was won";
+    const int best = won["store"]["MissionBest_1"];
+    EXPECT_GT(best, 20);
+    EXPECT_LT(best, 80);
+    EXPECT_EQ(won["store"]["MissionDone_1"], 1);
+    const std::string time = (*showing(won, "/M_complete_Panel/MissionTime"))["text"];
+    EXPECT_EQ(time, "Time " + std::to_string(best / 60) + ":" + (best % 60 < 10 ? "0" : "") +
+                        std::to_string(best % 60) + "   New best!");
+    EXPECT_EQ((*showing(won, "/M_complete_Panel/MissionTries"))["text"], "First try!");
+    for (int n = 0; n < 3; ++n) EXPECT_NE(showing(won, "/M_complete_Panel/Star" + std::to_string(n)), nullptr);
+
+    json list = report("list.json");
+    ASSERT_NE(showing(list, "/Missions_Panel"), nullptr);
+    EXPECT_NE(showing(list, "/GoToMission0/Done"), nullptr) << "ticked";
+    const json* label = showing(list, "/GoToMission0/Best");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ((*label)["text"], "best " + time.substr(5, time.find(' ', 5) - 5));
+    for (int i = 1; i < 15; ++i) {
+        EXPECT_EQ(showing(list, "/GoToMission" + std::to_string(i) + "/Done"), nullptr) << i;
+        EXPECT_EQ(showing(list, "/GoToMission" + std::to_string(i) + "/Best"), nullptr) << i;
+    }
+}
+
+// The same flight on the keyboard alone: Enter takes the briefing's GO, Space the success
+// screen's CONTINUE; and the other way round on a second run.
+TEST_F(FirstMission, EnterAndSpacePressTheOfferedGoAndContinue) {
+    struct Case {
+        const char* go_key;
+        const char* continue_key;
+    };
+    for (const Case& c : {Case{"Return", "Space"}, Case{"Space", "Return"}}) {
+        SCOPED_TRACE(c.go_key);
+        std::filesystem::remove_all(dir / "data");
+        std::string script = to_briefing;
+        const std::string go = "16.5 click mission_Assign_panel/Go\n";
+        script.replace(script.find(go), go.size(), std::string("16.5 tap ") + c.go_key + "\n");
+        ProgramResult r = GameRun::run(script + flight + "17.4 state started.json\n50.0 state won.json\n50.5 tap " +
+                                       c.continue_key + "\n51.0 state on.json\n51.2 quit\n");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        json started = report("started.json");
+        EXPECT_EQ(showing(started, "/mission_Assign_panel/Go"), nullptr) << "GO was pressed";
+        EXPECT_NE(showing(started, "/mission_Assign_panel/Starting"), nullptr);
+        ASSERT_NE(showing(report("won.json"), "/M_complete_Panel"), nullptr) << "the flight won as with the click";
+        json on = report("on.json");
+        EXPECT_EQ(showing(on, "/M_complete_Panel"), nullptr) << "CONTINUE was pressed";
+        EXPECT_NE(showing(on, "/GamePlay"), nullptr);
+    }
 }
 
 // The fifth success brings the "rate us" popup over the success screen. The back key closes the

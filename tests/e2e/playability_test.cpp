@@ -119,5 +119,28 @@ TEST_F(Playability, TheGaragePageNamesItsHelicopter) {
     }
 }
 
+// PLAY on a locked page flies nothing and says why; back on the unlocked page it flies that one.
+TEST_F(Playability, PlayOnALockedHelicopterSaysItIsLocked) {
+    ProgramResult r = run("0.5 click MainMenuPanel/GoToGarage\n"
+                          "1.0 click VehicleSelectionPanel/Next\n"
+                          "1.5 click VehicleSelectionPanel/Play\n"
+                          "1.6 watch /GameController canvas_handler Player\n"
+                          "4.0 state locked.json\n"
+                          "4.2 click VehicleSelectionPanel/Previous\n"
+                          "4.6 click VehicleSelectionPanel/Play\n"
+                          "5.0 state flying.json\n"
+                          "5.2 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const json locked = report("locked.json");
+    EXPECT_NE(showing(locked, "/VehicleSelectionPanel/Lock"), nullptr) << "still on the locked page";
+    EXPECT_TRUE(controller(locked)["Player"].is_null()) << "no helicopter flies";
+    const json* note = showing(locked, "/VehicleSelectionPanel/PriceTxt");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ((*note)["text"], "This helicopter is locked: unlock it or pick another");
+    const json flying = report("flying.json");
+    EXPECT_EQ(showing(flying, "/VehicleSelectionPanel"), nullptr);
+    EXPECT_EQ(controller(flying)["Player"]["path"], "/Sparrow(Clone)") << "the unlocked page's helicopter";
+}
+
 }  // namespace
 }  // namespace sky::test

@@ -3,7 +3,10 @@
 // second or more, reaches a top speed within 10% of its garage speed stat (km/h), and climbs
 // faster than the one before it, as its engine stat grows.
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -55,6 +58,7 @@ TEST_F(Tuning, EveryHelicopterTurnsRunsAndClimbsToItsStats) {
         {
             Store store(dir / "data" / "store.sqlite3");
             store.set_int("PlayerNo", i);
+            store.set_int("Cash", 1500 * i);  // enough to have it unlocked
             store.set_int("PolicyCheck", 1);  // a returning player, who answered the consent screen before
         }
         const std::string path = std::string("/") + h.name + "(Clone)";
@@ -71,6 +75,49 @@ TEST_F(Tuning, EveryHelicopterTurnsRunsAndClimbsToItsStats) {
         EXPECT_NEAR(speed_kmh, h.speed_stat_kmh, 0.1 * h.speed_stat_kmh);
         EXPECT_GT(climb, last_climb) << "a stronger engine climbs faster";
         last_climb = climb;
+    }
+}
+
+// Stick back brakes as promptly as stick forward accelerates: from a hover, W held until the
+// top speed, then S; the time from rest to nine tenths of the top speed and the time from the
+// top speed down to a tenth of it are alike for every helicopter.
+TEST_F(Tuning, StickBackBrakesAsPromptlyAsStickForwardAccelerates) {
+    for (int i = 0; i < 4; ++i) {
+        const Heli& h = helis[i];
+        SCOPED_TRACE(h.name);
+        std::filesystem::remove_all(dir / "data");
+        {
+            Store store(dir / "data" / "store.sqlite3");
+            store.set_int("PlayerNo", i);
+            store.set_int("Cash", 1500 * i);
+            store.set_int("PolicyCheck", 1);
+        }
+        const std::string path = std::string("/") + h.name + "(Clone)";
+        std::string s = menu_to_free_flight + "1.2 watch " + path + "\n4.6 key_down Up\n14.0 key_up Up\n15 key_down W\n";
+        for (int t = 15; t < 32; ++t) s += std::to_string(t) + " key_down Up\n" + std::to_string(t) + ".75 key_up Up\n";
+        s += "25 key_up W\n25 key_down S\n32 key_up S\n";
+        constexpr int from = 145, to = 320;  // tenths of a second
+        for (int k = from; k <= to; k += 2) s += std::to_string(k / 10.0) + " state " + sample_name(k / 10.0) + "\n";
+        ProgramResult r = run(s + "32.5 quit\n");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        std::vector<std::pair<double, double>> speed;  // (time, horizontal speed)
+        Vec last = vec(watched(report(sample_name(from / 10.0)), path)["position"]);
+        for (int k = from + 2; k <= to; k += 2) {
+            const Vec p = vec(watched(report(sample_name(k / 10.0)), path)["position"]);
+            speed.emplace_back(k / 10.0, horizontal(p, last) / 0.2);
+            last = p;
+        }
+        double top = 0;
+        for (const auto& [t, v] : speed)
+            if (t <= 25.0) top = std::max(top, v);
+        double reached = -1, braked = -1;
+        for (const auto& [t, v] : speed) {
+            if (reached < 0 && t <= 25.0 && v >= 0.9 * top) reached = t - 15.0;
+            if (braked < 0 && t > 25.0 && v <= 0.1 * top) braked = t - 25.0;
+        }
+        ASSERT_GT(reached, 0);
+        ASSERT_GT(braked, 0) << "it slowed to a tenth of " << top << " m/s";
+        EXPECT_LE(braked, reached + 0.5) << "braking takes " << braked << " s, speeding up " << reached << " s";
     }
 }
 

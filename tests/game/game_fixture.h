@@ -15,6 +15,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/services/store.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/canvas_handler.h"
@@ -104,6 +105,9 @@ protected:
         text("TotalCashIncarSelection", ch->TotalCashIncarSelection);
         text("VideosToWatch", ch->VideosToWatch);
         text("VideosWatched", ch->VideosWatched);
+        text("VideoStatus", ch->VideoStatus);
+        ch->VideoButton = &object("VideoButton");
+        ch->VideoButton->add_component<Button>();
         text("SpeedStat", ch->SpeedStat);
         text("EngineStat", ch->EngineStat);
         text("AltitudeText", ch->AltitudeText);

@@ -113,7 +113,7 @@ TEST_F(Garage, PagingWrapsBothWaysAndShowsOneDisplayModel) {
     EXPECT_EQ(sounds().size(), 1u + 5u + 3u) << "every page turn clicks";
 }
 
-TEST_F(Garage, SelectionIsStoredAndBrowsingAloneFliesTheSelectedHelicopter) {
+TEST_F(Garage, SelectionIsStoredAndPlayOnALockedPageSaysSoInsteadOfFlyingIt) {
     engine.store().set_int(keys::Cash, 1600);
     begin();
     open_page(1);
@@ -126,11 +126,18 @@ TEST_F(Garage, SelectionIsStoredAndBrowsingAloneFliesTheSelectedHelicopter) {
     ch->Next();  // page 2: locked at 1600
     ASSERT_TRUE(on("Lock"));
     ch->Play();
-    EXPECT_EQ(ch->Player->name(), "Heli1(Clone)");
+    EXPECT_FALSE(ch->Player) << "a locked page flies nothing, not the helicopter chosen before";
+    EXPECT_TRUE(on("VehicleSelectionPanel"));
+    step(200);
+    EXPECT_EQ(price(), "This helicopter is locked: unlock it or pick another");
     // Leaving the garage keeps the browsed page.
     ch->Home();
     ch->GoToGarage();
     EXPECT_EQ(ch->PlayerToSelect, 2);
+    ch->Previous();  // back on the chosen, unlocked page
+    ch->Play();
+    ASSERT_TRUE(ch->Player);
+    EXPECT_EQ(ch->Player->name(), "Heli1(Clone)");
 }
 
 TEST_F(Garage, BackKeyReturnsToTheMenu) {

@@ -50,28 +50,29 @@ protected:
     ads::AdmobManager* manager;
 };
 
-TEST_F(Rewards, TheVideoButtonLoadsFirstThenShowsAndTheRewardCountsAndLoadsTheNext) {
+TEST_F(Rewards, TheFirstPressSaysItIsLoadingPlaysTheVideoOnceLoadedAndTheCloseRedrawsThePage) {
     ASSERT_TRUE(on("Lock"));
+    auto* button = ch->VideoButton->get_component<Button>();
     ch->WatchVideoAdForFreeCar();
     step();
     EXPECT_EQ(stored("AdForCar", 0), 1);
-    EXPECT_FALSE(video_up()) << "nothing loaded yet: only loads start";
+    EXPECT_FALSE(video_up()) << "nothing loaded yet: the loads start";
     EXPECT_EQ(video_requests(), (std::vector<std::string>{"unit/vehicle", "unit/fuel"}));
+    EXPECT_TRUE(on("VideoStatus"));
+    EXPECT_EQ(ch->VideoStatus->text, "Loading video\u2026");
+    EXPECT_FALSE(button->interactable) << "held while the video loads";
     seconds(1.2);
-    ch->WatchVideoAdForFreeCar();
-    step();
-    ASSERT_TRUE(video_up());
+    ASSERT_TRUE(video_up()) << "it plays as soon as it has loaded";
+    EXPECT_FALSE(on("VideoStatus"));
+    EXPECT_TRUE(button->interactable);
     EXPECT_EQ(time_scale(), 0.0f);
     seconds(5.1);
     EXPECT_EQ(stored("VideosWatched", 0), 1);
     EXPECT_EQ(video_requests().back(), "unit/vehicle") << "the next video loads in the background";
     EXPECT_EQ(video_requests().size(), 3u);
-    EXPECT_EQ(ch->VideosWatched->text, "0/10") << "the page on screen is not redrawn";
     close_video();
     EXPECT_EQ(time_scale(), 1.0f);
-    ch->Previous();
-    ch->Next();
-    EXPECT_EQ(ch->VideosWatched->text, "1/10");
+    EXPECT_EQ(ch->VideosWatched->text, "1/10") << "the page is redrawn as the video closes";
 }
 
 TEST_F(Rewards, TwoPressesWithNothingLoadedStartTheLoadsOnceAndCountNothing) {
@@ -91,17 +92,21 @@ TEST_F(Rewards, NoFillShowsNothingAndCountsNothing) {
     }
     EXPECT_FALSE(video_up());
     EXPECT_EQ(stored("VideosWatched", 0), 0);
+    EXPECT_TRUE(on("VideoStatus"));
+    EXPECT_EQ(ch->VideoStatus->text, "No video right now. Try again later.") << "once both loads failed";
+    EXPECT_TRUE(ch->VideoButton->get_component<Button>()->interactable) << "free for another try";
 }
 
 TEST_F(Rewards, TenPaidVideosUnlockHelicopterOneWhenItsPageIsRedrawn) {
     ch->WatchVideoAdForFreeCar();
-    seconds(1.2);
-    for (int i = 0; i < 10; ++i) watch_paid_video();
+    seconds(1.2);  // the first one plays once loaded
+    ASSERT_TRUE(video_up());
+    seconds(5.1);
+    close_video();
+    seconds(1.1);
+    for (int i = 1; i < 10; ++i) watch_paid_video();
     EXPECT_EQ(stored("VideosWatched", 0), 10);
-    EXPECT_TRUE(on("Lock")) << "until the page is drawn again";
-    ch->Previous();
-    ch->Next();
-    EXPECT_FALSE(on("Lock"));
+    EXPECT_FALSE(on("Lock")) << "the tenth video's close redrew the page";
     ch->Next();  // helicopter 2 needs 20
     EXPECT_TRUE(on("Lock"));
     EXPECT_EQ(ch->VideosWatched->text, "10/20");

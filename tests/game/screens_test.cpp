@@ -224,6 +224,7 @@ TEST_F(Screens, SoundSwitchFlipsTheStoredSetting) {
 TEST_F(Screens, PlaySpawnsBehindTheStoredMissionsMarkerAndFacesItAfterLoading) {
     engine.store().set_int(keys::LastMissionplayed, 6);
     engine.store().set_int(keys::PlayerNo, 1);
+    engine.store().set_int(keys::Cash, 1500);  // helicopter 1 unlocked, as a player who chose it has it
     begin();
     ch->GoToGarage();
     ch->Play();

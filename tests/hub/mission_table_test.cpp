@@ -52,8 +52,8 @@ const Row combat    {K::Combat,     "",            1, 0,   1,  0,   0,     1,   
 const Row combat10  {K::Combat,     "",            1, 0,   1,  0,   0,     1,     0,      1,     1,    1,    4,    0};
 const Row cargo     {K::Cargo,      "",            0, 0,   0,  1,   0,     1,     0,      0,     1,    0,   -1,    0};
 const Row plain     {K::Plain,      "",            0, 0,   0,  0,   0,     0,     0,      1,     1,    0,   -1,    1};
-const Row fire      {K::Fire,       "",            0, 0,   0,  0,   1,     0,     1,      0,     1,    0,   -1,    0};
-const Row fire15    {K::Fire,       "",            0, 0,   0,  0,   1,     0,     1,      1,     1,    0,   -1,    0};
+const Row fire      {K::Fire,       "Fires:",      0, 0,   0,  0,   1,     0,     1,      0,     1,    0,   -1,    0};
+const Row fire15    {K::Fire,       "Fires:",      0, 0,   0,  0,   1,     0,     1,      1,     1,    0,   -1,    0};
 const Row none      {K::None,       "",            0, 0,   0,  0,   0,     0,     0,      0,     1,    0,   -1,    0};
 // clang-format on
 

@@ -208,7 +208,7 @@ TEST_F(MissionFlow, FlyingThroughACheckpointCountsItOnceAndMovesTheRouteOn) {
         step(3);
     }
     EXPECT_EQ(ch->CheckPointCounter, 2);
-    EXPECT_EQ(counter(1), "2");
+    EXPECT_EQ(counter(1), "2/2") << "passed out of the route's rings";
     EXPECT_FALSE(cp0.active_self() || cp1.active_self());
     EXPECT_FALSE(copy.find_child("Arrow")->active_self()) << "the route is done";
 }
@@ -295,12 +295,12 @@ TEST_F(MissionFlow, TheChaseFailsJustBeyondMaxDistanceAndNeverAfterItEnded) {
         step();
     };
     place(7.3f);
-    EXPECT_EQ(counter(1), "07");
+    EXPECT_EQ(counter(1), "07/200");
     place(150.8f);
-    EXPECT_EQ(counter(1), "151");
+    EXPECT_EQ(counter(1), "151/200");
     place(200);
     EXPECT_TRUE(canvas_handler::mission_continue) << "exactly MaxDistance does not fail";
-    EXPECT_EQ(counter(1), "200");
+    EXPECT_EQ(counter(1), "200/200");
     place(200.05f);
     EXPECT_FALSE(canvas_handler::mission_continue);
     EXPECT_TRUE(on("M_failed_Panel"));

@@ -96,8 +96,17 @@ def consent_screen(kit):
 # The garage.
 def video_button(kit):
     """Under the lock card, so it is offered on locked pages only."""
-    return kit.button('WatchVideoAdForFreeCar', 'btn_orange', (0.5, 0), (0, 6), (300, 70), 'WATCH VIDEO', 'video', 26,
-                      on_click=[('WatchVideoAdForFreeCar', None)], pivot=(0.5, 1), icon_size=34)
+    b = kit.button('WatchVideoAdForFreeCar', 'btn_orange', (0.5, 0), (0, 6), (300, 70), 'WATCH VIDEO', 'video', 26,
+                   on_click=[('WatchVideoAdForFreeCar', None)], pivot=(0.5, 1), icon_size=34)
+    b['_field'] = 'VideoButton'
+    return b
+
+
+def video_status():
+    """Under the video button: "Loading video…" while the first video loads, or why none came."""
+    from ui_kit import GOLD, text, rect
+    return text('VideoStatus', rect((0.5, 0), (0, -74), (330, 28), (0.5, 1)), '', 19, GOLD, wrap=False,
+                field='VideoStatus', active=False)
 
 
 # The manager.

@@ -232,6 +232,8 @@ class City:
             mesh('Base', 'Cylinder', base, pos=(0, 0.08, 0), scale=(18, 0.06, 18)),
             mesh('Chevron', 'Cone', top, pos=(0, 45, 0), rot=(180, 0, 0), scale=(7, 6, 7)),
         ]
+        # Flown up close, the chevron shrinks instead of filling the view.
+        kids[-1]['components'].append(comp('ShrinkNearCamera', FullSizeAt=40.0, MinScale=0.15))
         # The root stands a hair above the plaza: a helicopter placed at its height rests on the
         # paving with its origin just clear of it, so the altitude ray sees the plaza.
         return obj(str(n), pos=(x, PLAZA_TOP + SKID_CLEARANCE, z), tag='StartPoint', layer='Ignore Raycast',

@@ -4,6 +4,7 @@ from nodes import comp, obj
 from weapons import IMPACT_PUFF, _burst, _glow  # noqa: F401 (IMPACT_PUFF is the scene's name for it)
 
 RING_BURST = 'templates/ring_burst.json'
+FIRE_OUT_BURST = 'templates/fire_out_burst.json'
 
 
 def impact_puff_template(mats):
@@ -28,4 +29,16 @@ def ring_burst_template(mats):
         _burst('Sparks', 40, gold, 61, start_speed=12.0, start_lifetime=0.8, start_size=0.9, gravity_modifier=0.3,
                shape_radius=4.0),
         _burst('Halo', 3, halo, 62, start_speed=0.2, start_lifetime=0.35, start_size=14.0, shape_radius=0.1),
+    ])}
+
+
+def fire_out_burst_template(mats):
+    """A fire put out: a white cloud of steam rising from it, with a hiss from the controller.
+    Big and bright enough to read from a hover 20 m up."""
+    steam = _glow(mats, 'steam_puff', [0.95, 0.97, 1.0, 0.75])
+    mist = _glow(mats, 'steam_mist', [0.8, 0.88, 0.95, 0.45])
+    return {'template': obj('FireOutBurst', comps=[comp('DestroyAfter', seconds=3.0)], children=[
+        _burst('Steam', 24, steam, 71, start_speed=4.0, start_lifetime=2.2, start_size=7.0, gravity_modifier=-0.35,
+               shape_radius=2.5),
+        _burst('Mist', 6, mist, 72, start_speed=1.0, start_lifetime=1.2, start_size=16.0, shape_radius=1.0),
     ])}

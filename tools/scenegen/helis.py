@@ -202,14 +202,15 @@ class Heli:
             obj('BlurBlades', active=False, children=[
                 mesh('Disc', 'Cylinder', self.mat_blur, rot=(0, 0, 90), scale=self.v(tail_r * 2 + 0.1, 0.01, tail_r * 2 + 0.1))]),
         ])
-        spray = self.m.get('fx/water_spray', texture='textures/ui/icons/glow.png', color=[0.9, 0.96, 1.0, 0.85], lit=False, transparent=True)
+        # A saturated blue, so the water reads over pale plazas as over dark streets and grass.
+        spray = self.m.get('fx/water_spray', texture='textures/ui/icons/glow.png', color=[0.55, 0.8, 1.0, 0.95], lit=False, transparent=True)
         dust = self.m.get('fx/dust', texture='textures/ui/icons/glow.png', color=[0.85, 0.78, 0.62, 0.5], lit=False, transparent=True)
         water = obj('Water', pos=self.v(0, g['cy'] - g['H'] * 0.5 - 0.1, g['L'] * 0.3), active=False, children=[
             # Aimed 40 degrees down: from a 15 to 35 m hover the water lands 13 to 25 m ahead, in
             # view of the chase camera; it lives long enough to fall 60 m.
             obj('Spray', pos=self.v(0, -0.1, 0.9), rot=(40, 0, 0), comps=[
                 comp('ParticleSystem', play_on_awake=True, rate_over_time=0.0, start_speed=20.0, start_lifetime=2.4,
-                     start_size=0.8, start_color=[0.86, 0.94, 1.0, 0.55], gravity_modifier=1.0, shape='Cone',
+                     start_size=1.4, start_color=[0.5, 0.78, 1.0, 0.8], gravity_modifier=1.0, shape='Cone',
                      shape_angle=7.0, shape_radius=0.2, max_particles=2600, collision=True, collision_kills=True,
                      material=spray, random_seed=5),
                 comp('collision')]),
@@ -237,7 +238,10 @@ class Heli:
             water,
             # Missiles hang still for half a second before they launch: they start clear below the
             # skids, so the helicopter flying on over them never touches one.
-            obj('MissileSpot', pos=(0, -SKID_CLEARANCE - MISSILE_DROP, g['L'] * 0.3 * k)),
+            # The sight turns the spot toward where a missile meets the AI helicopter ahead.
+            obj('MissileSpot', pos=(0, -SKID_CLEARANCE - MISSILE_DROP, g['L'] * 0.3 * k), comps=[
+                comp('AudioSource', clip='Lock', volume=0.45, play_on_awake=False),
+                comp('MissileSight', Tone='.')]),
             rope,
             obj('EngineSound', comps=[comp('AudioSource', clip='engine_loop', volume=0.55, pitch=1.0, loop=True,
                                            play_on_awake=True)]),

@@ -345,7 +345,9 @@ class Environment:
         # It rides ahead of the helicopter, turned toward the ring to fly through next.
         arrow = obj('Arrow', pos=arrow_pos, rot=(0, heading(arrow_pos, rings[0]), 0), comps=[
             comp('HoverByPlayer', Ahead=10.0, Above=3.5),
-            comp('LookAtTargetController', smooth=True, damping=4.0)], children=[
+            comp('LookAtTargetController', smooth=True, damping=4.0),
+            # With the chase camera pulled in close (in front of a wall) it shrinks, not filling the view.
+            comp('ShrinkNearCamera', FullSizeAt=22.0, MinScale=0.2)], children=[
             mesh('Shaft', 'Box', L.arrow, pos=(0, 0, -1.6), scale=(1.1, 1.1, 5.0)),
             mesh('Head', 'Cone', L.arrow, pos=(0, 0, 2.2), rot=(90, 0, 0), scale=(3.4, 3.0, 3.4)),
             mesh('Tail', 'Box', L.arrow_edge, pos=(0, 0, -4.2), scale=(2.6, 0.3, 0.6))])
@@ -523,8 +525,9 @@ def m05(env):
     corners = [(270, y, 480)] + loops(lap, 3) + [(250, y, 480), (110, y, 480), (110, 45, 540), (300, 60, 600),
                                                   (560, 60, 620), (820, 60, 600)]
     env.ai_helicopter(ROGUE, rounded(corners, 40), speed=12.0)
-    return ('A rogue helicopter laps the block just north of you. Climb with %s to about 47 m and face north: when it '
-            'crosses in front of you, press FIRE. Five hits bring it down. It escapes after three laps!' % CLIMB)
+    return ('A rogue helicopter laps the block just north of you. Climb with %s to its height and line up behind it, '
+            'nose toward it: when the sight locks (red bracket and tone), press FIRE. Five hits bring it down. It '
+            'escapes after three laps!' % CLIMB)
 
 
 def m06(env):
@@ -561,8 +564,9 @@ def m09(env):
     corners = [(-330, y, -240)] + loops(lap, 3) + [(-300, y, -240), (-240, y + 4, -240), (-240, 60, -120),
                                                     (-420, 70, -120), (-620, 70, -200)]
     env.ai_helicopter(ROGUE, rounded(corners, 12), speed=12.0)
-    return ('A smuggler circles the streets around this plaza. Climb with %s to about 46 m, turn to face it with Q '
-            'and E, and press FIRE. Five hits bring it down before it gets away.' % CLIMB)
+    return ('A smuggler circles the streets around this plaza. Climb with %s to its height, line up behind it with '
+            'Q and E: when the sight locks (red bracket and tone), press FIRE. Five hits bring it down before it gets '
+            'away.' % CLIMB)
 
 
 def m10(env):
@@ -574,8 +578,8 @@ def m10(env):
     corners = [(130, y, -112)] + loops(lap, 3) + [(120, y, -112), (0, y, -112), (-60, 60, -60),
                                                    (-80, 110, 150), (-100, 130, 400), (-200, 130, 600)]
     env.ai_helicopter(ROGUE, rounded(corners, 30), speed=14.0)
-    return ('The rogue pilot is back, faster, circling the bank tower north of you. Hover at about 50 m facing '
-            'north and press FIRE as it passes in front. Five hits bring it down!')
+    return ('The rogue pilot is back, faster, circling the bank tower north of you. Climb to its height and line '
+            'up behind it: when the sight locks (red bracket and tone), press FIRE. Five hits bring it down!')
 
 
 def m11(env):

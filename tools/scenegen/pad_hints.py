@@ -14,16 +14,16 @@ RELABEL = {
 }
 MENU_PAD = 'Controller:  D-pad or stick move   \u00b7   A select   \u00b7   B back'
 
-# Buttons that get a controller badge in a corner: path -> badge text.
+# Buttons that get a badge in a corner: path -> (its key on the keyboard, on the controller).
 BADGES = {
-    'GamePlay/FireBtn/ShootMissile': 'A',
-    'GamePlay/WaterBtn/StartSprayWater': 'A',
-    'GamePlay/DropBtn/DropObject': 'A',
-    'GamePlay/GunBtn': 'X',
-    'GamePlay/RocketBtn': 'Y',
-    'GamePlay/MissionsBtn/OpenMissionsPanel': '\u2191',
-    'GamePlay/Blinker': '\u2193',
-    'GamePlay/Pause_Resume': 'START',
+    'GamePlay/FireBtn/ShootMissile': ('F', 'A'),
+    'GamePlay/WaterBtn/StartSprayWater': ('X', 'A'),
+    'GamePlay/DropBtn/DropObject': ('Z', 'A'),
+    'GamePlay/GunBtn': ('V', 'X'),
+    'GamePlay/RocketBtn': ('R', 'Y'),
+    'GamePlay/MissionsBtn/OpenMissionsPanel': ('', '\u2191'),
+    'GamePlay/Blinker': ('', '\u2193'),
+    'GamePlay/Pause_Resume': ('P', 'START'),
 }
 STICK_NOTE = 'L STICK fly   \u00b7   R STICK turn'
 
@@ -41,11 +41,11 @@ def _hint(keys, pad):
     return comp('InputHint', keys=keys, pad=pad)
 
 
-def _badge(label):
-    width = 26 + 12 * len(label)
+def _badge(keys, label):
+    width = 26 + 12 * max(len(label), len(keys))
     return node('PadHint', rect((0, 1), (4, -4), (width, 30), (0, 1)), [
-        comp('Image', color='#101820d8', raycast_target=False), _hint('', label)], [
-        text('Label', rect(size=(width, 30)), label, 18, GOLD, wrap=False)])
+        comp('Image', color='#101820d8', raycast_target=False), _hint(keys, label)], [
+        text('Label', rect(size=(width, 30)), keys, 18, GOLD, wrap=False)])
 
 
 def add_pad_hints(canvas):
@@ -55,8 +55,8 @@ def add_pad_hints(canvas):
             keys = next(c for c in o['components'] if c['type'] == 'Text')['fields']['text']
             texts = (keys, MENU_PAD)
         o['components'].append(_hint(*texts))
-    for path, label in BADGES.items():
-        _find(canvas, path).setdefault('children', []).append(_badge(label))
+    for path, (keys, label) in BADGES.items():
+        _find(canvas, path).setdefault('children', []).append(_badge(keys, label))
     stick = _find(canvas, 'GamePlay/STC')
     stick.setdefault('children', []).append(node('PadHint', rect((0.5, 1), (0, 22), (300, 30), (0.5, 0.5)), [
         comp('Image', color='#101820d8', raycast_target=False), _hint('', STICK_NOTE)], [

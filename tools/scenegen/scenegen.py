@@ -63,6 +63,7 @@ def game_controller(fields, markers, templates, mission_files, briefings):
         'MaxDistance': 200.0,
         'RopePrefab': {'template': ROPE},
         'Missile': {'template': MISSILE},
+        'FireOutBurst': {'template': feedback.FIRE_OUT_BURST},
     })
     return obj('GameController', comps=[comp('canvas_handler', **f)])
 
@@ -77,6 +78,8 @@ def camera_rig():
             comp('Camera', field_of_view=60.0, near_clip=0.3, far_clip=2600.0, clear_color=SKY),
             # In front of any wall between it and the helicopter, never inside one.
             comp('ChaseCameraClearance', Margin=0.6, TargetLift=1.0),
+            # Higher and looking down while the rope is out, hook and crate in view.
+            comp('CargoCameraView', Lift=8.0, PullBack=0.0, ExtraPitch=22.0, BlendTime=0.8),
             # Small street scenery drops out well before the buildings do.
             comp('LimitRenderDistance', RenderLimitData=[{'LayerName': 'SmallProps', 'RenderDistance': 150.0}])])])
 
@@ -194,6 +197,7 @@ def main():
     write_json(os.path.join(root, MISSILE_EXPLOSION), weapons.explosion_template(mats))
     write_json(os.path.join(root, feedback.IMPACT_PUFF), feedback.impact_puff_template(mats))
     write_json(os.path.join(root, feedback.RING_BURST), feedback.ring_burst_template(mats))
+    write_json(os.path.join(root, feedback.FIRE_OUT_BURST), feedback.fire_out_burst_template(mats))
     write_json(os.path.join(root, MISSILE), weapons.missile_template(mats, MISSILE_EXPLOSION))
 
     extra, layers = fragments(root)

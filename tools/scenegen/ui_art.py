@@ -268,6 +268,15 @@ def ic_target(img):
                        sd_round_rect(10, 60, 36, 68, 3), sd_round_rect(92, 60, 118, 68, 3)), W)
 
 
+def ic_corner(img, flip_x, flip_y):
+    # One corner of the lock bracket: an L whose angle sits in the named corner of the icon.
+    x0, x1 = (94, 118) if flip_x else (10, 34)
+    hx0, hx1 = (54, 118) if flip_x else (10, 74)
+    y0, y1 = (94, 118) if flip_y else (10, 34)
+    vy0, vy1 = (54, 118) if flip_y else (10, 74)
+    img.shape(sd_union(sd_round_rect(hx0, y0, hx1, y1, 4), sd_round_rect(x0, vy0, x1, vy1, 4)), W)
+
+
 def ic_drop(img):
     def drop(x, y):
         c = sd_circle(64, 78, 34)(x, y)
@@ -353,6 +362,8 @@ ICONS = {
     'target': ic_target, 'drop': ic_drop, 'box_down': ic_box_down, 'video': ic_video,
     'altitude': ic_altitude, 'warning': ic_warning, 'fuel': ic_fuel, 'gauge': ic_gauge,
     'coin': ic_coin, 'dot': ic_dot, 'ring': ic_ring, 'glow': ic_glow,
+    'corner_tl': lambda i: ic_corner(i, False, False), 'corner_tr': lambda i: ic_corner(i, True, False),
+    'corner_bl': lambda i: ic_corner(i, False, True), 'corner_br': lambda i: ic_corner(i, True, True),
 }
 
 

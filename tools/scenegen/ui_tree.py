@@ -108,9 +108,11 @@ class CanvasBuilder:
             k.button('Quit', 'btn_red', (0, 1), (316, -448), (86, 86), None, 'power', on_click=click('Quit'),
                      pivot=(0, 1), icon_size=44, caption='QUIT'),
             self.cash_pill('TotalCash', 'TotalCash'),
+            # A dark strip under the key line, so it reads over sky and street alike.
+            image('ControlsBack', rect((0, 0), (56, 22), (930, 34), (0, 0)), None, '#0a1526c0'),
             shadow_text('Controls', rt_fields((0, 0), (68, 26), (900, 26), (0, 0)),
-                        'Keys:  W A S D stick   ·   Q E turn   ·   \u2191 \u2193 climb   ·   Esc back', 18, MUTED,
-                        'MiddleLeft'),
+                        'Keys:  W A S D stick   ·   Q E turn   ·   \u2191 \u2193 climb   ·   Enter / Space GO   ·   Esc back',
+                        18, '#d4e2f2', 'MiddleLeft'),
             shadow_text('Version', rt_fields((1, 0), (-24, 26), (200, 26), (1, 0)), VERSION_TEXT, 18, MUTED, 'MiddleRight'),
         ]
         return node('MainMenuPanel', stretch(), [], kids, field='MainMenuPanel')
@@ -144,6 +146,7 @@ class CanvasBuilder:
                  field='VideosWatched'),
             k.bar('VideoBar', (0.5, 0.5), (0, -96), (280, 18), 'bar_gold', 0.0, field='VideosFillImg'),
             ads_content.video_button(k),
+            ads_content.video_status(),
         ])
         row_x = -100
         select = node('SelectPlayerBtn', rect((0.5, 0), (row_x, 40), (270, 90), (0.5, 0)), [], [
@@ -196,11 +199,14 @@ class CanvasBuilder:
         missions = node('MissionsBtn', rect((0, 1), (24, -142), (206, 64), (0, 1)), [], [
             k.button('OpenMissionsPanel', 'btn_teal', (0.5, 0.5), (0, 0), (206, 64), 'MISSIONS', 'flag', 23,
                      on_click=click('OpenMissionsPanel'), icon_size=30)], active=False, field='MissionsBtn')
-        counter = k.plate('Counter', 'hud', (0.5, 1), (0, -24), (320, 74), raycast=False, active=False,
+        counter = k.plate('Counter', 'hud', (0.5, 1), (0, -24), (380, 74), raycast=False, active=False,
                           field='Counter', children=[
-            # Title and value meet in the middle: "CheckPoint:" and "Distance:" both end left of the value.
-            text('Title', rect(pos=(-52, 0), size=(200, 60)), 'CheckPoint:', 26, MUTED, 'MiddleRight'),
-            text('Value', rect(pos=(124, 0), size=(140, 60)), '0', 42, WHITE, 'MiddleLeft'),
+            # Title and value meet in the middle: "CheckPoint:", "Distance:" and "Fires:" all end
+            # left of the value ("2/4", "153/200", "7/10").
+            text('Title', rect(pos=(-70, 0), size=(200, 60)), 'CheckPoint:', 26, MUTED, 'MiddleRight'),
+            text('Value', rect(pos=(116, 0), size=(150, 60)), '0', 34, WHITE, 'MiddleLeft', False),
+            # Follow missions: shown once the AI helicopter is nearly out of reach, beside the plate.
+            text('Warning', rect(pos=(300, 0), size=(200, 60)), 'TOO FAR\nCLOSE IN', 20, '#ff5a45', active=False),
         ])
         health = k.plate('HealthCounter', 'hud', (0.5, 1), (0, -24), (340, 74), raycast=False, active=False,
                          field='HealthCounter', children=[
@@ -281,6 +287,9 @@ class CanvasBuilder:
                      layout='stack', active=False),
             node('WeaponKeys', rect(size=(0, 0)), [
                 comp('KeyShortcut', key='F', button='../FireBtn/ShootMissile'),
+                # WATER sprays while X is held, as while the button is; Z presses DROP.
+                comp('KeyShortcut', key='X', button='../WaterBtn/StartSprayWater'),
+                comp('KeyShortcut', key='Z', button='../DropBtn/DropObject'),
                 comp('KeyShortcut', key='V', button='../GunBtn'),
                 comp('KeyShortcut', key='R', button='../RocketBtn')]),
         ]
@@ -321,8 +330,11 @@ class CanvasBuilder:
             kids.append(k.button('GoToMission%d' % i, style, (0.5, 0.5), (x, y), (150, 120), None, None,
                                  on_click=click('GoToMission', i), children=[
                 image('Icon', rect(pos=(-50, 34), size=(26, 26)), icon(ic), '#ffffffb0'),
-                shadow_text('Number', rt_fields(pos=(0, 12), size=(140, 60)), str(i + 1), 48, WHITE),
-                text('Kind', rect(pos=(0, -34), size=(146, 22)), label, 15, '#ffffffd8'),
+                shadow_text('Number', rt_fields(pos=(0, 14), size=(140, 60)), str(i + 1), 48, WHITE),
+                text('Kind', rect(pos=(0, -28), size=(146, 22)), label, 15, '#ffffffd8'),
+                # Won at least once: a tick, and the best time from the stored progress.
+                image('Done', rect(pos=(50, 34), size=(34, 34)), icon('check'), '#8dffa8', active=False),
+                text('Best', rect(pos=(0, -48), size=(146, 18)), '', 14, '#8dffa8', wrap=False, active=False),
             ]))
         return node('Missions_Panel', stretch(), [], kids, active=False, field='Missions_Panel')
 
@@ -330,9 +342,10 @@ class CanvasBuilder:
     def briefing(self):
         k = self.kit
         kids = [
-            k.button('Go', 'btn_green', (0.5, 0.5), (220, -136), (250, 88), 'GO!', 'play', 40, icon_size=40,
-                     on_click=click('Go'), active=False),
-            k.plate('Ready', 'pill', (0.5, 0.5), (318, -86), (118, 34), raycast=False, active=False, children=[
+            with_keys(k.button('Go', 'btn_green', (0.5, 0.5), (220, -136), (250, 88), 'GO!', 'play', 40, icon_size=40,
+                               on_click=click('Go'), active=False)),
+            # Between ABORT and GO, so it never covers either.
+            k.plate('Ready', 'pill', (0.5, 0.5), (-8, -136), (118, 34), raycast=False, active=False, children=[
                 text('Label', rect(size=(118, 34)), 'READY', 17, GOLD)]),
             text('Starting', rect(pos=(220, -136), size=(300, 88)), 'STARTING\u2026', 32, '#8dffa8', active=False),
             k.plate('NumberBadge', 'btn_orange', (0.5, 0.5), (-296, 142), (100, 100), raycast=False, children=[
@@ -363,22 +376,27 @@ class CanvasBuilder:
             kids.append(image('Coin', rect(pos=(-152, 6), size=(48, 48)), icon('coin')))
             kids.append(text('cash_on_MC', rect(pos=(36, 6), size=(280, 54)), 'You won 600', 36, GOLD, 'MiddleLeft',
                              False, field='cash_on_MC'))
-            kids.append(text('Note', rect(pos=(0, -44), size=(540, 28)), 'Cash unlocks new helicopters in the garage',
-                             19, MUTED))
+            # How long the win took against the best, and on which try (the stars count the tries).
+            kids.append(text('MissionTime', rect(pos=(0, -40), size=(540, 30)), 'Time 0:00', 24, WHITE,
+                             field='MissionTime'))
+            kids.append(text('MissionTries', rect(pos=(0, -72), size=(540, 24)), 'First try!', 18, MUTED,
+                             field='MissionTries'))
         else:
             kids.append(image('Glow', rect(pos=(0, 92), size=(170, 170)), icon('glow'), '#ff5a4a55'))
             kids.append(image('Warning', rect(pos=(0, 94), size=(104, 104)), icon('warning'), '#ff8a7a'))
-            kids.append(text('Message', rect(pos=(0, 8), size=(540, 44)), "Don't give up, pilot!", 32, WHITE))
-            kids.append(text('Note', rect(pos=(0, -36), size=(540, 28)), 'Fly back into the marker to try again', 19,
-                             MUTED))
+            # Why it failed, in the player's words.
+            kids.append(text('FailReason', rect(pos=(0, 12), size=(560, 44)), 'Mission failed', 32, WHITE,
+                             field='FailReason'))
+            kids.append(text('Note', rect(pos=(0, -36), size=(540, 28)), "Don't give up, pilot! RETRY flies you back "
+                             'to its marker', 19, MUTED))
         kids += [
             k.button('Home', 'btn_grey', (0.5, 0.5), (-222, -136), (80, 80), None, 'home', on_click=click('Home'),
                      icon_size=36),
-            # It flies on as CONTINUE does; the caption says so.
+            # Back behind the same mission's marker, to fly it again; CONTINUE flies on from here.
             k.button('Restart_Mission', 'btn_blue', (0.5, 0.5), (-124, -136), (80, 80), None, 'retry',
-                     on_click=click('Restart_Mission'), icon_size=38, caption='FLY ON'),
-            k.button('Continue', 'btn_green', (0.5, 0.5), (96, -136), (300, 86), 'CONTINUE', 'play', 32,
-                     on_click=click('Continue'), icon_size=34),
+                     on_click=click('Restart_Mission'), icon_size=38, caption='RETRY'),
+            with_keys(k.button('Continue', 'btn_green', (0.5, 0.5), (96, -136), (300, 86), 'CONTINUE', 'play', 32,
+                               on_click=click('Continue'), icon_size=34)),
         ]
         return node(name, stretch(), [], kids, active=False, field=name)
 
@@ -465,6 +483,12 @@ class CanvasBuilder:
                 k.button('Quit_Yes', 'btn_red', (0.5, 0.5), (114, -78), (200, 80), 'YES', None, 32,
                          on_click=click('Quit_Yes'))]
         return node('Quit_Panel', stretch(), [], kids, active=False, field='Quit_Panel')
+
+
+def with_keys(button):
+    """Enter and Space press this button while it is offered."""
+    button['components'] += [comp('KeyShortcut', key='Return'), comp('KeyShortcut', key='Space')]
+    return button
 
 
 def collect_fields(root):

@@ -144,6 +144,35 @@ Buffer beep() {
     return b;
 }
 
+// The missile sight's lock: two short high pips, apart from the checkpoint beep.
+Buffer lock_tone() {
+    Buffer b = silence(0.2);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        double t = static_cast<double>(i) / sample_rate;
+        bool on = t < 0.07 || (t > 0.11 && t < 0.18);
+        b[i] = on ? std::sin(2 * pi * 2093 * t) + 0.2 * std::sin(2 * pi * 4186 * t) : 0;  // C7
+    }
+    fade_edges(b, 0.003, 0.02);
+    normalize(b, -6);
+    return b;
+}
+
+// A fire put out: a hiss of steam that swells and dies away.
+Buffer fire_out() {
+    Buffer b = silence(0.9);
+    Noise noise(0x5EA);
+    OnePole hiss(5200), body(900);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        double t = static_cast<double>(i) / sample_rate;
+        double env = (1 - std::exp(-t / 0.03)) * std::exp(-t / 0.3);
+        double n = noise.next();
+        b[i] = env * (hiss.low(n) - 0.6 * body.low(n));
+    }
+    fade_edges(b, 0.002, 0.1);
+    normalize(b, -3);
+    return b;
+}
+
 // A gun shot: a bright crack over a short low punch; short enough to repeat ten times a second.
 Buffer gun_shot() {
     Buffer b = silence(0.16);
@@ -242,7 +271,7 @@ std::vector<Clip> make_clips() {
     return {{"btn_click", btn_click()},      {"Mcom", mission_complete()}, {"Mfail", mission_failed()},
             {"Massign", mission_assigned()}, {"SmallHit", small_hit()},    {"HeliCrash", heli_crash()},
             {"Beep", beep()},                {"engine_loop", engine_loop()}, {"gun_shot", gun_shot()},
-            {"rocket_launch", rocket_launch()}};
+            {"rocket_launch", rocket_launch()}, {"Lock", lock_tone()},      {"FireOut", fire_out()}};
 }
 
 }  // namespace soundgen
