@@ -1,5 +1,7 @@
 # The two everyday commands are `make play` and `make test`; both install what is missing first.
 BUILD_DIR ?= build
+# The build type of make play/test/build (CI's clean-root stage builds Release).
+BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 BIN := $(BUILD_DIR)/bin/skyhaul
 # A normal windowed run; e.g. PLAY_ARGS="--scene scenes/test_card.json" shows the test card, and
@@ -18,11 +20,21 @@ FUZZ_SECONDS ?= 60
 WERROR ?= ON
 WERROR_FLAG = $(if $(WERROR),-DSKYHAUL_WERROR=$(WERROR))
 
+# `make play` installs and builds only what playing needs (the [play] set of the package list; a
+# new build folder gets no tests or benchmarks, one that has them keeps them); `make test` adds the
+# [test] set; every other target installs every set.
+DEPS_SET ?=
+play: DEPS_SET = play
+test: DEPS_SET = play test
+PLAY_ONLY_FLAGS = $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=OFF)
+ALL_SUITES_FLAGS = -DSKYHAUL_TESTS=ON -DSKYHAUL_BENCH=ON
+SUITE_FLAGS = $(if $(filter-out play,$(DEPS_SET)),$(ALL_SUITES_FLAGS),$(if $(DEPS_SET),$(PLAY_ONLY_FLAGS),$(ALL_SUITES_FLAGS)))
+
 deps:
-	@tools/install-deps
+	@tools/install-deps $(DEPS_SET)
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAG) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(WERROR_FLAG) $(SUITE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 
 play: build
@@ -94,4 +106,4 @@ web-test: web
 	cd web/tests && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error && node run.mjs $(abspath $(WEB_BUILD))/site
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-plain build-web
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-package build-clang build-fuzz build-clean-root build-plain build-web

@@ -1,7 +1,6 @@
 #include "app/asset_paths.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace sky::app {
 namespace {
@@ -30,17 +29,11 @@ std::optional<std::filesystem::path> find_assets(std::string& why) {
         why = "SKYHAUL_ASSETS is " + std::string(env) + ", which is not an assets folder (it has no scenes folder)";
         return std::nullopt;
     }
-    std::vector<std::filesystem::path> candidates;
-    auto exe = executable_dir();
-    if (!exe.empty()) {
-        candidates.push_back(exe / "assets");
-        candidates.push_back(exe / ".." / "share" / "skyhaul" / "assets");
-    }
-    candidates.emplace_back(SKYHAUL_INSTALL_ASSETS);
-    candidates.emplace_back(SKYHAUL_SOURCE_ASSETS);
-    for (const auto& c : candidates)
-        if (looks_like_assets(c)) return std::filesystem::weakly_canonical(c);
-    why = "cannot find the assets folder (set SKYHAUL_ASSETS to it)";
+    // Only where the program is: no path of the machine it was built on is written into it.
+    const auto exe = executable_dir();
+    const auto installed = exe / ".." / "share" / "skyhaul" / "assets";
+    if (!exe.empty() && looks_like_assets(installed)) return std::filesystem::weakly_canonical(installed);
+    why = "cannot find the assets folder (looked in " + installed.lexically_normal().string() + "; set SKYHAUL_ASSETS to it)";
     return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Finds the asset folder from any working directory: $SKYHAUL_ASSETS, beside the binary, in the
-// install prefix, or in the source tree the binary was built from. A SKYHAUL_ASSETS that is set
-// but names no asset folder is an error, not a hint to look elsewhere: the player asked for it.
+// Finds the asset folder from any working directory: $SKYHAUL_ASSETS, or ../share/skyhaul/assets
+// from the program's own folder (where an install puts them; in a build tree, a link to the
+// source tree's). A SKYHAUL_ASSETS that is set but names no asset folder is an error, not a hint
+// to look elsewhere: the player asked for it.
 #include <filesystem>
 #include <optional>
 #include <string>

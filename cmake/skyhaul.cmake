@@ -10,6 +10,15 @@ else()
   set(SKYHAUL_NO_UNDEFINED_LINK "-Wl,-z,defs")
 endif()
 
+# What is installed is built as it is installed, so the same commit built in any folder makes the
+# same files: the install RPATH from the start (the build tree keeps the libraries where they
+# are installed), and the source and build trees' paths written as "." in the debug information.
+set(SKYHAUL_SHIPPED_COMPILE_OPTIONS -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+function(skyhaul_shipped target)
+  target_compile_options(${target} PRIVATE ${SKYHAUL_SHIPPED_COMPILE_OPTIONS})
+  set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+endfunction()
+
 # Each top-level folder is one library made of every source file beneath it. The libraries are
 # shared: component types register themselves from static initialisers, and a shared library keeps
 # every one of them without whole-archive tricks.
@@ -21,6 +30,8 @@ function(skyhaul_folder_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_options(${name} PRIVATE ${SKYHAUL_NO_UNDEFINED_LINK})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME skyhaul_${name}
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
-  install(TARGETS ${name} LIBRARY DESTINATION lib/skyhaul)
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SKYHAUL_LIB_DIR}
+    INSTALL_RPATH "$ORIGIN")
+  skyhaul_shipped(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION ${SKYHAUL_LIB_DIR})
 endfunction()

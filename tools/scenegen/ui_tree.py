@@ -1,4 +1,6 @@
 """The game's one canvas: every screen the game controller switches, in drawing order."""
+import os
+
 import ads_content
 import settings_screen
 from nodes import binding, comp, obj
@@ -7,6 +9,10 @@ from ui_art import icon
 from xpr_content import add_banner_slots
 from ui_kit import (CONTROLLER, GOLD, MUTED, NAVY, TEAL, WHITE, Kit, image, node, rect, rt_fields,
                     shadow_text, stretch, text)
+
+# The menu shows the game's one version, set in the file VERSION at the top of the tree.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'VERSION'), encoding='utf-8') as f:
+    VERSION_TEXT = 'v' + f.read().strip()
 
 MISSION_KINDS = ['checkpoint', 'follow', 'checkpoint', 'follow', 'combat', 'cargo', 'cargo', 'plain',
                  'combat', 'combat', 'fire', 'fire', 'fire', 'fire', 'fire']
@@ -112,7 +118,7 @@ class CanvasBuilder:
             shadow_text('Controls', rt_fields((0, 0), (68, 26), (900, 26), (0, 0)),
                         'Keys:  W A S D stick   ·   Q E turn   ·   \u2191 \u2193 climb   ·   Enter / Space GO   ·   Esc back',
                         18, '#d4e2f2', 'MiddleLeft'),
-            shadow_text('Version', rt_fields((1, 0), (-24, 26), (200, 26), (1, 0)), 'v1.0', 18, MUTED, 'MiddleRight'),
+            shadow_text('Version', rt_fields((1, 0), (-24, 26), (200, 26), (1, 0)), VERSION_TEXT, 18, MUTED, 'MiddleRight'),
         ]
         return node('MainMenuPanel', stretch(), [], kids, field='MainMenuPanel')
 
