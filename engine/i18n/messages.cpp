@@ -10,9 +10,11 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// A word of two letters or more: what needs a translation. Single letters are key names, button
+// letters and units ("X", "F12", "12 m", "v0.1.0"), the same in every language.
 bool has_letters(std::string_view s) {
-    for (char c : s)
-        if (is_letter(c)) return true;
+    for (std::size_t i = 0; i + 1 < s.size(); ++i)
+        if (is_letter(s[i]) && is_letter(s[i + 1])) return true;
     return false;
 }
 

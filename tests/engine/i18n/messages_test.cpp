@@ -106,6 +106,7 @@ TEST(Messages, LooksTextsUpWithTheirNumbersAsHolesAndWritesNumbersTheLanguagesWa
         {"de", "Climb to about 12 m.", "Steig auf etwa 12 m."},  // the sentence's full stop is no decimal point
         {"de", "12.5", "12,5"},                                  // numbers alone need no entry
         {"de", "05.0", "05,0"},
+        {"de", "12.5 m", "12,5 m"},  // a unit's letter is no word to translate
         {"de", "1234567 $", "1.234.567 $"},
         {"es", "7500", "7500"},  // Spanish groups from five digits
         {"es", "15000", "15.000"},
@@ -136,7 +137,7 @@ TEST(Messages, AnAuditNamesEachShownTextWithoutAnEntryOnceAndChangesNothing) {
     Messages m;
     m.audit_with({{"PLAY", "PLAY"}, {"CheckPoint: {}/{}", "CheckPoint: {}/{}"}});
     std::string out;
-    for (const char* shown : {"PLAY", "CheckPoint: 1/4", "CheckPoint: 2/4", "12.5", "QUIT", "QUIT", "Fires: 3/10"})
+    for (const char* shown : {"PLAY", "CheckPoint: 1/4", "CheckPoint: 2/4", "12.5", "QUIT", "QUIT", "Fires: 3/10", "X", "v0.1.0", "F12"})
         EXPECT_EQ(m.translate(shown, out), shown);
     EXPECT_EQ(m.missing(), (std::set<std::string>{"Fires: {}/{}", "QUIT"}));
 }
