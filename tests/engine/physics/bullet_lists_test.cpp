@@ -152,6 +152,16 @@ TEST(BulletLists, PairsTakenOutTogetherStandAsTakenOutOneByOne) {
     together.pairs().end_batch();
     EXPECT_EQ(pairs_of(one), pairs_of(together));
     EXPECT_LT(pairs_of(one).size(), before * 3 / 4);
+    // The proxies still in, taken out as a world would: the broadphases do not own them.
+    std::vector<bool> out(300, false);
+    for (int i : gone) out[static_cast<std::size_t>(i)] = true;
+    for (int i = 0; i < 300; ++i) {
+        if (out[static_cast<std::size_t>(i)]) continue;
+        one.getOverlappingPairCache()->cleanProxyFromPairs(proxies_one[i], &dispatcher);
+        one.destroyProxy(proxies_one[i], &dispatcher);
+        together.getOverlappingPairCache()->cleanProxyFromPairs(proxies_together[i], &dispatcher);
+        together.destroyProxy(proxies_together[i], &dispatcher);
+    }
 }
 
 }  // namespace
