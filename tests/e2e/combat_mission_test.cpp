@@ -206,6 +206,7 @@ TEST_F(CombatMission, EveryShotFiredWhenTheSightLocksHits) {
     }
     ASSERT_EQ(fire_at.size(), 5u) << "the rogue's laps give five locks to fire at";
     EXPECT_GT(straight_samples, 50);
+    EXPECT_GE(locked_samples, 5) << "each lock lasts a few samples at least";
     EXPECT_GE(sound_count(report("end.json"), "Lock"), 5) << "the lock tone sounds";
 
     std::filesystem::remove_all(dir / "data");
