@@ -29,6 +29,10 @@ std::optional<std::filesystem::path> find_assets(std::string& why) {
         why = "SKYHAUL_ASSETS is " + std::string(env) + ", which is not an assets folder (it has no scenes folder)";
         return std::nullopt;
     }
+#ifdef SKYHAUL_PRELOADED_ASSETS
+    // The browser's preloaded files, at the place the page packed them.
+    if (looks_like_assets(SKYHAUL_PRELOADED_ASSETS)) return std::filesystem::path(SKYHAUL_PRELOADED_ASSETS);
+#endif
     // Only where the program is: no path of the machine it was built on is written into it.
     const auto exe = executable_dir();
     const auto installed = exe / ".." / "share" / "skyhaul" / "assets";
