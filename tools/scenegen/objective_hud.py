@@ -50,8 +50,8 @@ def objective_marker():
         image(name, rect(pos=(sx * 24, sy * 24), size=(34, 34)), icon(ic), '#ff3b2f') for name, ic, (sx, sy) in corners] + [
         image('Dot', rect(size=(10, 10)), icon('dot'), '#ff3b2f'),
         node('LockTextBack', rect(pos=(0, -62), size=(110, 26)), [], [
-            text('Shadow', rect(pos=(1.5, -1.5), size=(110, 26)), 'LOCKED', 18, SHADOW, wrap=False),
-            text('LockText', rect(size=(110, 26)), 'LOCKED', 18, '#ff6a5a', wrap=False)]),
+            text('Shadow', rect(pos=(1.5, -1.5), size=(110, 26)), 'LOCK ON', 18, SHADOW, wrap=False),
+            text('LockText', rect(size=(110, 26)), 'LOCK ON', 18, '#ff6a5a', wrap=False)]),
     ], active=False)
     # Cargo missions: where the hook would touch the ground, with its height over it.
     hook = node('HookMarker', _at_corner((40, 40)), [], [
