@@ -10,13 +10,13 @@ bool looks_like_assets(const std::filesystem::path& p) {
     return std::filesystem::is_directory(p / "scenes", ec);
 }
 
+}  // namespace
+
 std::filesystem::path executable_dir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path{} : exe.parent_path();
 }
-
-}  // namespace
 
 std::optional<std::filesystem::path> find_assets() {
     std::string why;

@@ -9,6 +9,9 @@
 
 namespace sky::app {
 
+// The folder the running program is in; empty when it cannot be told (the browser).
+std::filesystem::path executable_dir();
+
 std::optional<std::filesystem::path> find_assets();
 // As above; when nothing is found, why says what was wrong.
 std::optional<std::filesystem::path> find_assets(std::string& why);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/asset_paths.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -13,15 +14,6 @@
 #include "engine/services/store.h"
 
 namespace sky::app {
-namespace {
-
-std::filesystem::path executable_dir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path{} : exe.parent_path();
-}
-
-}  // namespace
 
 const Language& chosen_language(Engine& engine, const std::optional<std::string>& option, bool windowed) {
     if (option)

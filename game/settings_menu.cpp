@@ -96,10 +96,14 @@ void SettingsMenu::show_values() {
     set_text(LanguageValue, engine().messages().language().name);
     set_text(LoopVolumeValue, percent(read(store, settings::LoopVolume)));
     set_text(EffectsVolumeValue, percent(read(store, settings::EffectsVolume)));
-    set_text(SoundValue, on_off(store.get_int("AudioVolume", 1) != 0));
-    Device& device = engine().device();
-    set_text(FullscreenValue, device.can_switch_fullscreen() ? on_off(device.fullscreen()) : "—");
     set_text(ShowFpsValue, on_off(read(store, settings::ShowFps) == 1));
+    show_switches();
+}
+
+void SettingsMenu::show_switches() {
+    set_text(SoundValue, on_off(engine().store().get_int("AudioVolume", 1) != 0));
+    const Device& device = engine().device();
+    set_text(FullscreenValue, device.can_switch_fullscreen() ? on_off(device.fullscreen()) : "—");
 }
 
 void SettingsMenu::OpenSettings() {
@@ -187,7 +191,7 @@ void SettingsMenu::ResetSettings() {
 
 void SettingsMenu::update() {
     // The sound switch and fullscreen can change from elsewhere (M, F11) while the screen shows.
-    if (showing(Settings_Panel)) show_values();
+    if (showing(Settings_Panel)) show_switches();
     if (!showing(FpsCounter)) return;
     fps_time_ += engine().time().unscaled_delta_time();
     ++fps_frames_;

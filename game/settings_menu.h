@@ -57,6 +57,7 @@ private:
     void step(const settings::IntSetting& s, int by);
     void apply();
     void show_values();
+    void show_switches();  // the values that can change from elsewhere
     void step_language(int by);
 
     float fps_time_ = 0;
