@@ -1,5 +1,6 @@
 #include "engine/render/static_grid.h"
 
+#include <bit>
 #include <cmath>
 
 namespace sky::render_detail {
@@ -27,18 +28,23 @@ void grow(Bounds& into, const Bounds& b, bool first) {
     }
 }
 
-// Frustum::classify for every box at once: the same sums in the same order, a box a lane.
-// Only the first n boxes (the slots in use) are looked at.
+// For every box at once: whether it lies out of the view (some plane or the far limit leaves it
+// out), and which of the planes in cut pass through it (bit i: planes[i]). The planes left out
+// of cut hold every box (a box around them all lies inside them) and are not tested. Each
+// plane's sums are Frustum::classify's, a box a lane; only the first n boxes (the slots in use)
+// are looked at.
 template <class Boxes>
-void classify_all(const Frustum& f, float far, const Boxes& b, int n, std::uint8_t* verdicts) {
+void classify_all(const Frustum& f, float far, const Boxes& b, int n, unsigned cut, std::uint8_t* outs, std::uint8_t* cuts) {
     int out[Boxes::size] = {}, part[Boxes::size] = {};
-    for (const Vec4& p : f.planes) {
+    for (unsigned m = cut; m; m &= m - 1) {
+        const int k = std::countr_zero(m);
+        const Vec4& p = f.planes[k];
         const float ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
         for (int j = 0; j < n; ++j) {
             float r = b.ex[j] * ax + b.ey[j] * ay + b.ez[j] * az;
             float d = p.x * b.cx[j] + p.y * b.cy[j] + p.z * b.cz[j] + p.w;
             out[j] |= d + r < 0;
-            part[j] |= d - r < 0;
+            part[j] |= (d - r < 0) << k;
         }
     }
     const Vec3 fw = f.forward, eye = f.eye;
@@ -48,7 +54,24 @@ void classify_all(const Frustum& f, float far, const Boxes& b, int n, std::uint8
         float nearest = fw.x * (b.cx[j] - eye.x) + fw.y * (b.cy[j] - eye.y) + fw.z * (b.cz[j] - eye.z) - reach;
         out[j] |= !(nearest <= far);
     }
-    for (int j = 0; j < n; ++j) verdicts[j] = static_cast<std::uint8_t>(out[j] ? 0 : part[j] ? 1 : 2);
+    for (int j = 0; j < n; ++j) {
+        outs[j] = static_cast<std::uint8_t>(out[j]);
+        cuts[j] = static_cast<std::uint8_t>(part[j]);
+    }
+}
+
+// The same for one box: false when it lies out of the view, else the planes through it in cut.
+bool classify_one(const Frustum& f, float far, const Bounds& box, unsigned& cut) {
+    const Vec3 c = box.center(), e = box.extents();
+    cut = 0;
+    for (int k = 0; k < 5; ++k) {
+        const Vec4& p = f.planes[k];
+        float r = e.x * std::fabs(p.x) + e.y * std::fabs(p.y) + e.z * std::fabs(p.z);
+        float d = glm::dot(Vec3(p), c) + p.w;
+        if (d + r < 0) return false;
+        if (d - r < 0) cut |= 1u << k;
+    }
+    return f.within_far_at(c, e, far);
 }
 
 }  // namespace
@@ -140,40 +163,35 @@ void StaticGrid::hide(Block& b) {
     b.unseen = true;
 }
 
-bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach) {
+bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach,
+                              const std::uint8_t* cut) {
     // Wholly inside every view that reaches it: each of its entries is seen by all of those.
     std::uint32_t whole = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const CameraCull& cam = culls[i];
-        if ((reach & cam.bit) && cam.frustum.classify(b.bounds, cam.far_max) == 2 && cam.sees_all_inside(b.layers, b.bounds))
-            whole |= cam.bit;
+        if ((reach & cam.bit) && cut[i] == 0 && cam.sees_all_inside(b.layers, b.bounds)) whole |= cam.bit;
     }
     if (whole == reach) {
         for (int ci : b.cells) set_all(cells_[static_cast<std::size_t>(ci)], whole);
         return true;
     }
-    // Each reaching camera's verdict on every cell of the block: 0 out of view, 1 in part, 2
-    // within its planes.
-    std::uint8_t verdicts[32][block_slots];
+    // Each reaching camera's verdict on every cell of the block: out of view or not, and the
+    // planes through it (none: it lies within them), testing only the planes through the block.
+    std::uint8_t outs[32][block_slots], cuts[32][block_slots];
+    const int n = static_cast<int>(b.cells.size());
     for (std::size_t i = 0; i < count; ++i)
-        if (reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, b.boxes, static_cast<int>(b.cells.size()), verdicts[i]);
+        if (reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, b.boxes, n, cut[i], outs[i], cuts[i]);
     bool seen = false;
     for (std::size_t slot = 0; slot < b.cells.size(); ++slot) {
         Cell& c = cells_[static_cast<std::size_t>(b.cells[slot])];
         if (c.entries.empty()) continue;
-        // Per camera: the cell out of view, wholly seen, or on the edge (inside: within its planes).
-        std::uint32_t full = 0, edge = 0, inside = 0;
+        // Per camera: the cell out of view, wholly seen, or on the edge.
+        std::uint32_t full = 0, edge = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const CameraCull& cam = culls[i];
-            if (!(reach & cam.bit)) continue;
-            const int verdict = verdicts[i][slot];
-            if (!verdict) continue;
-            const bool within = verdict == 2;
-            if (within && cam.sees_all_inside(c.layers, c.bounds)) full |= cam.bit;
-            else {
-                edge |= cam.bit;
-                if (within) inside |= cam.bit;
-            }
+            if (!(reach & cam.bit) || outs[i][slot]) continue;
+            if (cuts[i][slot] == 0 && cam.sees_all_inside(c.layers, c.bounds)) full |= cam.bit;
+            else edge |= cam.bit;
         }
         if (!edge) {
             set_all(c, full);
@@ -185,9 +203,7 @@ bool StaticGrid::update_block(const Block& b, const CameraCull* culls, std::size
             std::uint32_t mask = full;
             for (std::size_t i = 0; i < count; ++i) {
                 const CameraCull& cam = culls[i];
-                if (!(edge & cam.bit)) continue;
-                if (inside & cam.bit ? cam.sees_inside_at(e.layer, e.centre, e.extent) : cam.sees_at(e.layer, e.centre, e.extent))
-                    mask |= cam.bit;
+                if ((edge & cam.bit) && cam.sees_cut_at(e.layer, e.centre, e.extent, cuts[i][slot])) mask |= cam.bit;
             }
             set(e, mask);
             seen = seen || mask;
@@ -204,30 +220,36 @@ const std::vector<StaticGrid::MaskChange>& StaticGrid::update(const CameraCull* 
             if (culls[i].sees_at(e.layer, e.centre, e.extent)) mask |= culls[i].bit;
         set(e, mask);
     }
-    // Regions, then blocks, then cells: a box out of a camera's view holds nothing it sees.
+    // Regions, then blocks, then cells: a box out of a camera's view holds nothing it sees, and
+    // a plane that holds a box holds everything in it, so what lies inside is tested only
+    // against the planes through the box around it.
     for (Region& region : regions_) {
         if (region.filled == 0) continue;
         std::uint32_t region_reach = 0;
+        unsigned region_cut[32] = {};
         for (std::size_t i = 0; i < count; ++i)
-            if (culls[i].frustum.intersects(region.bounds, culls[i].far_max)) region_reach |= culls[i].bit;
+            if (classify_one(culls[i].frustum, culls[i].far_max, region.bounds, region_cut[i])) region_reach |= culls[i].bit;
         if (!region_reach) {
             if (!region.unseen)
                 for (int bi : region.blocks) hide(blocks_[static_cast<std::size_t>(bi)]);
             region.unseen = true;
             continue;
         }
-        std::uint8_t verdicts[32][region_slots];
+        std::uint8_t outs[32][region_slots], cuts[32][region_slots];
+        const int n = static_cast<int>(region.blocks.size());
         for (std::size_t i = 0; i < count; ++i)
-            if (region_reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, region.boxes, static_cast<int>(region.blocks.size()),
-                             verdicts[i]);
+            if (region_reach & culls[i].bit) classify_all(culls[i].frustum, culls[i].far_max, region.boxes, n, region_cut[i], outs[i], cuts[i]);
         bool unseen = true;
         for (std::size_t slot = 0; slot < region.blocks.size(); ++slot) {
             Block& b = blocks_[static_cast<std::size_t>(region.blocks[slot])];
             if (b.filled == 0) continue;
             std::uint32_t reach = 0;
-            for (std::size_t i = 0; i < count; ++i)
-                if ((region_reach & culls[i].bit) && verdicts[i][slot]) reach |= culls[i].bit;
-            if (reach) b.unseen = !update_block(b, culls, count, reach);
+            std::uint8_t cut[32];
+            for (std::size_t i = 0; i < count; ++i) {
+                cut[i] = cuts[i][slot];
+                if ((region_reach & culls[i].bit) && !outs[i][slot]) reach |= culls[i].bit;
+            }
+            if (reach) b.unseen = !update_block(b, culls, count, reach, cut);
             else hide(b);
             unseen = unseen && b.unseen;
         }

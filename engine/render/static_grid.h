@@ -69,7 +69,7 @@ public:
             for (const Entry& e : c.entries) f(e);
     }
     // One pass with these cameras: every entry's mask becomes the cameras whose sees() passes
-    // for it (sees_inside() where its cell lies within the camera's planes). Returns the
+    // for it (testing only the planes through its cell; the others hold it). Returns the
     // entries whose mask changed, with the new mask, valid until the next update.
     const std::vector<MaskChange>& update(const CameraCull* culls, std::size_t count);
 
@@ -111,8 +111,9 @@ private:
     }
     void set_all(Cell& c, std::uint32_t mask);
     void hide(Block& b);
-    // The block's cells against the cameras in reach (bits); false when no entry is seen.
-    bool update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach);
+    // The block's cells against the cameras in reach (bits), each camera testing only the planes
+    // through the block (cut[i], bit per plane); false when no entry is seen.
+    bool update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach, const std::uint8_t* cut);
 
     std::vector<Cell> cells_;
     std::vector<Block> blocks_;
