@@ -216,6 +216,9 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* physics) {
     bool sweep = collision && physics;
     if (sweep) gather_sweeps(g, dt, to_world, *physics);
     if (!particles_.empty()) ++revision_;
+    // In world space the box around what survives is made on the way (as particle_bounds makes it).
+    Bounds box;
+    float size = 0;
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -230,8 +233,18 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* physics) {
             p = particles_.back();
             particles_.pop_back();
         } else {
+            if (i == 0) box = Bounds::around(p.position);
+            box.encapsulate(p.position);
+            box.encapsulate(p.previous);
+            size = std::max(size, p.size);
             ++i;
         }
+    }
+    if (world_space && !particles_.empty()) {
+        box.expand(size * 0.5f);
+        box_ = box;
+        box_revision_ = revision_;
+        box_stamp_ = 0;
     }
 }
 
