@@ -161,7 +161,8 @@ std::string Messages::translated(std::string_view text) {
 
 namespace sky {
 
-std::string Messages::format(std::string_view pattern, std::initializer_list<std::string_view> pieces) {
+template <class Pieces>
+std::string Messages::fill(std::string_view pattern, const Pieces& pieces) {
     std::string scratch;
     const std::string_view shown = translate(pattern, scratch);
     std::string out;
@@ -175,6 +176,14 @@ std::string Messages::format(std::string_view pattern, std::initializer_list<std
         }
     }
     return out;
+}
+
+std::string Messages::format(std::string_view pattern, std::initializer_list<std::string_view> pieces) {
+    return fill(pattern, pieces);
+}
+
+std::string Messages::format(std::string_view pattern, const std::vector<std::string>& pieces) {
+    return fill(pattern, pieces);
 }
 
 }  // namespace sky

@@ -43,6 +43,7 @@ public:
     // A text with holes that are not numbers (a file name, a reason): the pattern is looked up
     // and each {} filled with the next piece, as written.
     std::string format(std::string_view pattern, std::initializer_list<std::string_view> pieces);
+    std::string format(std::string_view pattern, const std::vector<std::string>& pieces);
 
     // Audit: the catalogue holds every known text (translated as itself); a text with letters
     // that is neither known nor a known pattern is remembered as missing.
@@ -54,6 +55,8 @@ public:
 
 private:
     void write_number(std::string_view number, std::string& out) const;
+    template <class Pieces>
+    std::string fill(std::string_view pattern, const Pieces& pieces);
     const std::string* find(std::string_view text) const;
 
     std::vector<std::filesystem::path> folders_;
