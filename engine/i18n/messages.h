@@ -55,8 +55,6 @@ public:
 
 private:
     void write_number(std::string_view number, std::string& out) const;
-    template <class Pieces>
-    std::string fill(std::string_view pattern, const Pieces& pieces);
     const std::string* find(std::string_view text) const;
 
     std::vector<std::filesystem::path> folders_;
