@@ -56,14 +56,25 @@ public:
     NearestHit(const PhysicsScene& scene, std::uint32_t mask, bool triggers)
         : scene_(scene), mask_(mask), triggers_(triggers) {}
 
-    bool needsCollision(btBroadphaseProxy* p) const override { return p->m_collisionFilterGroup != 0; }
+    // Bullet's exact shape test is the ray's dear part: an object none of whose colliders this ray
+    // could report (layers outside the mask, only triggers when they are not wanted) is passed by
+    // before it, with the same rules addSingleResult applies to each hit.
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if (p->m_collisionFilterGroup == 0) return false;
+        auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
+        auto* tag = object ? static_cast<const ObjectTag*>(object->getUserPointer()) : nullptr;
+        if (!tag) return false;
+        if (tag->kind == ObjectTag::Kind::collider) return reportable(static_cast<const ColliderProxy&>(*tag));
+        for (const ColliderProxy* c : static_cast<const BodyProxy&>(*tag).solids)
+            if (reportable(*c)) return true;
+        return false;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         // Compound shapes report the child they hit as the triangle index.
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderProxy* c = scene_.collider_at(r.m_collisionObject, child);
-        if (!c || !c->component || !layer_in(mask_, *c->component) || (c->trigger && !triggers_) ||
-            r.m_hitFraction >= m_closestHitFraction)
+        if (!c || !reportable(*c) || r.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
@@ -77,6 +88,10 @@ public:
     btVector3 normal{0, 1, 0};
 
 private:
+    bool reportable(const ColliderProxy& c) const {
+        return c.component && layer_in(mask_, *c.component) && (!c.trigger || triggers_);
+    }
+
     const PhysicsScene& scene_;
     std::uint32_t mask_;
     bool triggers_;

@@ -67,6 +67,41 @@ TEST_F(Queries, RayHonoursLayerMaskAndTriggerChoice) {
     }
 }
 
+// A body's colliders are one Bullet object: the ray must look past the ones it may not report
+// to the one it may, on the layers they have now.
+TEST_F(Queries, RayThroughABodyOfMixedLayersReportsOnlyTheCollidersItMay) {
+    static_box("Wall", Vec3(0, 0, 30), Vec3(2));
+    GameObject& heli = engine.create_object("Heli");
+    heli.transform().set_position(Vec3(0, 0, 10));
+    Rigidbody& heli_body = heli.add_component<Rigidbody>();
+    heli_body.set_is_kinematic(true);
+    GameObject& nose = engine.create_object("Nose", &heli);  // met first
+    nose.add_component<BoxCollider>();
+    nose.set_layer(Layers::ignore_raycast);
+    GameObject& tail = engine.create_object("Tail", &heli);
+    tail.transform().set_local_position(Vec3(0, 0, 5));
+    tail.add_component<BoxCollider>();
+    tail.set_layer(8);
+    steps(1);
+
+    auto first = [&](std::uint32_t mask) -> std::string {
+        auto hit = world().raycast(Vec3(0), Vec3(0, 0, 1), PhysicsWorld::unlimited, mask, true);
+        return hit ? hit->collider->game_object().name() : "nothing";
+    };
+    EXPECT_EQ(first(Layers::default_raycast_mask), "Tail");
+    EXPECT_EQ(first(1u << Layers::ignore_raycast), "Nose");
+    EXPECT_EQ(first(1u << 0), "Wall");
+    EXPECT_EQ(first(0u), "nothing");
+
+    // Layers changed after the body was built count at once.
+    tail.set_layer(Layers::ignore_raycast);
+    EXPECT_EQ(first(Layers::default_raycast_mask), "Wall");
+    EXPECT_EQ(first(1u << 8), "nothing");
+    nose.set_layer(8);
+    EXPECT_EQ(first(1u << 8), "Nose");
+    EXPECT_EQ(first(Layers::default_raycast_mask), "Nose");
+}
+
 TEST_F(Queries, UnlimitedRayReachesFarAndStaysPrecise) {
     static_box("Tower", Vec3(0, 0, 5000), Vec3(10));
     static_box("Block", Vec3(0, 0, -30), Vec3(2));  // behind: the world spans both
