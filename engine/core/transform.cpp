@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <cstring>
+
 #include "engine/core/game_object.h"
 
 namespace sky {
@@ -61,10 +63,24 @@ void Transform::notify_watches() {
     for (std::size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform_.notify_watches();
 }
 
+// Compared bit for bit (not ==) so that the matrix kept is exactly the one trs_matrix would
+// make now: a sign of zero or a NaN counts as a change.
+const Mat4& Transform::local_matrix() const {
+    if (std::memcmp(&matrix_position_, &local_position_, sizeof(Vec3)) != 0 ||
+        std::memcmp(&matrix_rotation_, &local_rotation_, sizeof(Quat)) != 0 ||
+        std::memcmp(&matrix_scale_, &local_scale_, sizeof(Vec3)) != 0) {
+        local_matrix_ = trs_matrix(local_position_, local_rotation_, local_scale_);
+        matrix_position_ = local_position_;
+        matrix_rotation_ = local_rotation_;
+        matrix_scale_ = local_scale_;
+    }
+    return local_matrix_;
+}
+
 Mat4 Transform::local_to_world() const {
     refresh();
     if (matrix_dirty_) {
-        Mat4 local = trs_matrix(local_position_, local_rotation_, local_scale_);
+        const Mat4& local = local_matrix();
         const Transform* p = parent();
         world_ = p ? p->local_to_world() * local : local;
         matrix_dirty_ = false;

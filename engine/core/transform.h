@@ -91,6 +91,7 @@ private:
         if (dirty_) recompute();
     }
     void recompute() const;
+    const Mat4& local_matrix() const;
 
     GameObject& owner_;
     Vec3 local_position_{0, 0, 0};
@@ -102,6 +103,12 @@ private:
     mutable Quat world_rotation_{1, 0, 0, 0};
     mutable Vec3 world_position_{0, 0, 0};
     mutable Vec3 world_scale_{1, 1, 1};
+    // The local placement's own matrix and the placement it was made from, bit for bit: a child
+    // carried by a moving parent is remade from it without turning its rotation into a matrix.
+    mutable Mat4 local_matrix_{1.0f};
+    mutable Vec3 matrix_position_{0, 0, 0};
+    mutable Quat matrix_rotation_{1, 0, 0, 0};
+    mutable Vec3 matrix_scale_{1, 1, 1};
     mutable std::uint64_t stamp_ = 0;
     mutable bool dirty_ = true;         // position, rotation and scale
     mutable bool matrix_dirty_ = true;  // the matrix, made only when asked for

@@ -239,14 +239,16 @@ TEST_F(TransformTest, KeptWorldPlacementsFollowEveryChangeUpTheChain) {
     leaf.transform().set_local_position({1, 0, 0});
     GameObject& other = make_parent({1, 1, 1});
     other.transform().set_local_position({-5, 0, 0});
-    // The whole chain multiplied out afresh.
-    auto fresh = [&](const Transform& t) {
+    // The whole chain multiplied out afresh, in the order the kept matrices are made: the same
+    // numbers exactly.
+    auto fresh_matrix = [&](const Transform& t) {
         Mat4 m(1.0f);
         std::vector<const Transform*> chain;
         for (const Transform* p = &t; p; p = p->parent()) chain.insert(chain.begin(), p);
         for (const Transform* p : chain) m = m * trs_matrix(p->local_position(), p->local_rotation(), p->local_scale());
-        return Vec3(m[3]);
+        return m;
     };
+    auto fresh = [&](const Transform& t) { return Vec3(fresh_matrix(t)[3]); };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -259,17 +261,22 @@ TEST_F(TransformTest, KeptWorldPlacementsFollowEveryChangeUpTheChain) {
         {"mid to the top of the scene, local kept", [&] { mid.transform().set_parent(nullptr, false); }},
         {"mid back under top, local kept", [&] { mid.transform().set_parent(&top.transform(), false); }},
         {"leaf turned about world axes", [&] { leaf.transform().rotate({0, 0, 45}, true); }},
+        {"leaf turned in place", [&] { leaf.transform().set_local_rotation(quat_from_euler({5, 0, 0})); }},
+        {"leaf scaled", [&] { leaf.transform().set_local_scale({1, 1, 4}); }},
     };
     for (const auto& c : changes) {
         (void)leaf.transform().position();  // kept from before the change
         c.change();
         EXPECT_TRUE(near(leaf.transform().position(), fresh(leaf.transform()))) << c.what;
         EXPECT_TRUE(near(Vec3(leaf.transform().local_to_world()[3]), fresh(leaf.transform()))) << c.what;
+        EXPECT_EQ(leaf.transform().local_to_world(), fresh_matrix(leaf.transform())) << c.what;
+        EXPECT_EQ(mid.transform().local_to_world(), fresh_matrix(mid.transform())) << c.what;
     }
     // A copy placed on creation starts from its own placement, not the original's.
     GameObject& copy = engine.instantiate(mid, Vec3(7, 7, 7), quat_identity());
     EXPECT_TRUE(near(copy.transform().position(), Vec3(7, 7, 7)));
     EXPECT_TRUE(near(copy.child(0)->transform().position(), fresh(copy.child(0)->transform())));
+    EXPECT_EQ(copy.child(0)->transform().local_to_world(), fresh_matrix(copy.child(0)->transform()));
 }
 
 }  // namespace
