@@ -91,8 +91,10 @@ public:
                                       std::uint32_t layer_mask, bool hit_triggers, const RayRegion* region = nullptr);
     void gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& region);
     // False only when the ray from origin to origin + reach lies in the region and no leaf of
-    // it is near enough for Bullet's walk to hand to a callback.
-    bool near_region_leaf(const RayRegion& region, const Vec3& origin, const Vec3& reach) const;
+    // it that holds a collider the ray could report is near enough for Bullet's walk to hand to
+    // a callback.
+    bool near_region_leaf(const RayRegion& region, const Vec3& origin, const Vec3& reach, std::uint32_t layer_mask,
+                          bool hit_triggers) const;
     // Both worlds' broadphase bounds together; false when neither holds anything.
     bool world_bounds(btVector3& lo, btVector3& hi) const;
     std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask,

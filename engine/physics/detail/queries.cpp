@@ -51,30 +51,49 @@ Vec3 rounding_margin(const Vec3& lo, const Vec3& hi) {
     return Vec3(0.01f + 1e-5f * extent);
 }
 
+bool reportable(const ColliderProxy& c, std::uint32_t mask, bool triggers) {
+    return c.component && layer_in(mask, *c.component) && (!c.trigger || triggers);
+}
+
+// Whether a ray with this mask could report any collider of the proxy's object: Bullet's exact
+// shape test, the ray's dear part, is left out for the others.
+bool any_reportable(const btBroadphaseProxy& p, std::uint32_t mask, bool triggers) {
+    if (p.m_collisionFilterGroup == 0) return false;
+    auto* object = static_cast<const btCollisionObject*>(p.m_clientObject);
+    auto* tag = object ? static_cast<const ObjectTag*>(object->getUserPointer()) : nullptr;
+    if (!tag) return false;
+    if (tag->kind == ObjectTag::Kind::collider) return reportable(static_cast<const ColliderProxy&>(*tag), mask, triggers);
+    for (const ColliderProxy* c : static_cast<const BodyProxy&>(*tag).solids)
+        if (reportable(*c, mask, triggers)) return true;
+    return false;
+}
+
+// Whether any leaf touching the box holds something the ray could report.
+bool touches_reportable(const std::vector<const void*>& leaves, const btVector3& lo, const btVector3& hi,
+                        std::uint32_t mask, bool triggers) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const void* p : leaves) {
+        auto* leaf = static_cast<const btDbvtNode*>(p);
+        if (Intersect(leaf->volume, box) && any_reportable(*static_cast<const btBroadphaseProxy*>(leaf->data), mask, triggers))
+            return true;
+    }
+    return false;
+}
+
 class NearestHit : public btCollisionWorld::RayResultCallback {
 public:
     NearestHit(const PhysicsScene& scene, std::uint32_t mask, bool triggers)
         : scene_(scene), mask_(mask), triggers_(triggers) {}
 
-    // Bullet's exact shape test is the ray's dear part: an object none of whose colliders this ray
-    // could report (layers outside the mask, only triggers when they are not wanted) is passed by
-    // before it, with the same rules addSingleResult applies to each hit.
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        if (p->m_collisionFilterGroup == 0) return false;
-        auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
-        auto* tag = object ? static_cast<const ObjectTag*>(object->getUserPointer()) : nullptr;
-        if (!tag) return false;
-        if (tag->kind == ObjectTag::Kind::collider) return reportable(static_cast<const ColliderProxy&>(*tag));
-        for (const ColliderProxy* c : static_cast<const BodyProxy&>(*tag).solids)
-            if (reportable(*c)) return true;
-        return false;
-    }
+    // An object none of whose colliders this ray could report is passed by before Bullet's shape
+    // test, with the same rules addSingleResult applies to each hit.
+    bool needsCollision(btBroadphaseProxy* p) const override { return any_reportable(*p, mask_, triggers_); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         // Compound shapes report the child they hit as the triangle index.
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderProxy* c = scene_.collider_at(r.m_collisionObject, child);
-        if (!c || !reportable(*c) || r.m_hitFraction >= m_closestHitFraction)
+        if (!c || !reportable(*c, mask_, triggers_) || r.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
@@ -88,10 +107,6 @@ public:
     btVector3 normal{0, 1, 0};
 
 private:
-    bool reportable(const ColliderProxy& c) const {
-        return c.component && layer_in(mask_, *c.component) && (!c.trigger || triggers_);
-    }
-
     const PhysicsScene& scene_;
     std::uint32_t mask_;
     bool triggers_;
@@ -143,7 +158,8 @@ bool PhysicsScene::world_bounds(btVector3& lo, btVector3& hi) const {
     return true;
 }
 
-bool PhysicsScene::near_region_leaf(const RayRegion& region, const Vec3& origin, const Vec3& reach) const {
+bool PhysicsScene::near_region_leaf(const RayRegion& region, const Vec3& origin, const Vec3& reach,
+                                    std::uint32_t layer_mask, bool hit_triggers) const {
     // The whole ray, end to end (the clipping in raycast can only shorten it), grown by the
     // rounding of that clipped ray and then by Bullet's.
     btVector3 lo, hi;
@@ -162,8 +178,8 @@ bool PhysicsScene::near_region_leaf(const RayRegion& region, const Vec3& origin,
         lo[i] -= margin;
         hi[i] += margin;
     }
-    return RegionBroadphase::touches_any(region.main_, lo, hi) ||
-           (resting_count_ > 0 && RegionBroadphase::touches_any(region.resting_, lo, hi));
+    return touches_reportable(region.main_, lo, hi, layer_mask, hit_triggers) ||
+           (resting_count_ > 0 && touches_reportable(region.resting_, lo, hi, layer_mask, hit_triggers));
 }
 
 void PhysicsScene::gather_ray_region(const Vec3& lo, const Vec3& hi, RayRegion& region) {
@@ -207,7 +223,7 @@ std::optional<RaycastHit> PhysicsScene::raycast(const Vec3& origin, const Vec3& 
     // A region gathered since the last change already knows the world's bounds.
     const bool current = region && region->usable_ && region->main_revision_ == broadphase_->revision() &&
                          region->resting_revision_ == resting_broadphase_->revision();
-    if (current && std::isfinite(max_distance) && !near_region_leaf(*region, origin, direction * (max_distance / direction_length)))
+    if (current && std::isfinite(max_distance) && !near_region_leaf(*region, origin, direction * (max_distance / direction_length), layer_mask, hit_triggers))
         return std::nullopt;
     Vec3 dir = glm::normalize(direction);
     btVector3 lo(0, 0, 0), hi(0, 0, 0);

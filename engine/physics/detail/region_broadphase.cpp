@@ -38,13 +38,6 @@ void RegionBroadphase::gather(const btVector3& lo, const btVector3& hi, std::vec
     }
 }
 
-bool RegionBroadphase::touches_any(const std::vector<const void*>& leaves, const btVector3& lo, const btVector3& hi) {
-    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-    for (const void* p : leaves)
-        if (Intersect(static_cast<const btDbvtNode*>(p)->volume, box)) return true;
-    return false;
-}
-
 btBroadphaseProxy* RegionBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                  btDispatcher* dispatcher) {

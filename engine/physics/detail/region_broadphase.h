@@ -26,8 +26,6 @@ public:
     // Appends every leaf whose volume touches lo..hi: the dynamic set's, then the fixed set's,
     // each in the depth-first order of Bullet's ray walk.
     void gather(const btVector3& lo, const btVector3& hi, std::vector<const void*>& out) const;
-    // Whether any of the gathered leaves touches lo..hi.
-    static bool touches_any(const std::vector<const void*>& leaves, const btVector3& lo, const btVector3& hi);
     // Ray tests visit only these leaves until set back to null.
     void use_leaves(const std::vector<const void*>* leaves) { leaves_ = leaves; }
 

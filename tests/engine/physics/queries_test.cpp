@@ -84,9 +84,17 @@ TEST_F(Queries, RayThroughABodyOfMixedLayersReportsOnlyTheCollidersItMay) {
     tail.set_layer(8);
     steps(1);
 
+    // The full cast, and a short one through a region gathered around the body, answer alike.
     auto first = [&](std::uint32_t mask) -> std::string {
         auto hit = world().raycast(Vec3(0), Vec3(0, 0, 1), PhysicsWorld::unlimited, mask, true);
-        return hit ? hit->collider->game_object().name() : "nothing";
+        RayRegion region;
+        world().gather_ray_region(Vec3(-2, -2, 7), Vec3(2, 2, 17), region);
+        EXPECT_TRUE(region.usable());
+        auto near = world().raycast(region, Vec3(0, 0, 8), Vec3(0, 0, 1), 8, mask, true);
+        std::string name = hit ? hit->collider->game_object().name() : "nothing";
+        EXPECT_EQ(name == "Wall" || name == "nothing" ? "nothing" : name,
+                  near ? near->collider->game_object().name() : "nothing");
+        return name;
     };
     EXPECT_EQ(first(Layers::default_raycast_mask), "Tail");
     EXPECT_EQ(first(1u << Layers::ignore_raycast), "Nose");
