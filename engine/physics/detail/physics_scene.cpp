@@ -317,7 +317,7 @@ void PhysicsScene::joint_changed(JointProxy& j) {
 
 // Flushing -------------------------------------------------------------------------------------
 
-void PhysicsScene::flush() {
+void PhysicsScene::flush_pending() {
     // Objects queued here are all still allocated: only the end of a flush frees them.
     if (matrix_changed_) {
         matrix_changed_ = false;

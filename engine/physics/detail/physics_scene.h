@@ -69,8 +69,13 @@ public:
     bool is_sleeping(const BodyProxy& b) const;
     bool joint_active(const JointProxy& j) const { return j.constraint != nullptr; }
 
-    // Applies every pending change (done before each step and each query).
-    void flush();
+    // Applies every pending change (done before each step and each query); a query in a world
+    // with nothing pending, the common case of many casts in a row, costs only the look.
+    void flush() {
+        if (matrix_changed_ || has_dead_ || !refilter_queue_.empty() || !dirty_colliders_.empty() ||
+            !dirty_bodies_.empty() || !dirty_joints_.empty() || !retired_shapes_.empty() || !retired_compounds_.empty())
+            flush_pending();
+    }
     void step(float dt);
 
     Vec3 gravity() const { return gravity_; }
@@ -106,6 +111,7 @@ public:
     BodyProxy* owner_body(const btCollisionObject* object) const;
 
 private:
+    void flush_pending();
     // Registration and rebuilding.
     BodyProxy* resolve_owner(Collider& c) const;
     void mark_dirty(ColliderProxy& c);
