@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
+#include "engine/input/bindings.h"
 #include "engine/ui/button.h"
 
 namespace sky::platform {
@@ -14,6 +15,7 @@ SKY_REGISTER_COMPONENT(KeyShortcut)
 
 void KeyShortcut::declare(TypeBuilder<KeyShortcut>& t) {
     SKY_FIELD(t, key);
+    SKY_FIELD(t, action);
     SKY_FIELD(t, button);
 }
 
@@ -21,8 +23,16 @@ Button* KeyShortcut::target() const {
     return button ? button.get() : game_object().get_component<Button>();
 }
 
+std::string_view KeyShortcut::bound_key() const {
+    if (!action.empty())
+        if (const InputBindings* bindings = engine().system<InputBindings>(); bindings && bindings->defined(action))
+            return bindings->key_name(action);
+    return key;
+}
+
 void KeyShortcut::update() {
     Button* b = target();
+    const std::string_view key = bound_key();
     if (key.empty() || !b) return;
     const Keyboard& keys = engine().keyboard();
     if (holding_ && !b->holds(key_pointer)) holding_ = false;  // the button ended the hold

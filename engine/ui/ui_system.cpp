@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/content_library.h"
 #include "engine/core/component_cast.h"
@@ -36,6 +37,10 @@ void UiSystem::add_canvas(Canvas& canvas) {
 void UiSystem::remove_canvas(Canvas& canvas) {
     ++canvas_changes_;
     std::erase(canvases_, &canvas);
+}
+
+void UiSystem::set_text_scale(float scale) {
+    text_scale_ = std::isfinite(scale) ? std::clamp(scale, 1.0f, 1.5f) : 1.0f;
 }
 
 bool UiSystem::layout_stands() const {

@@ -54,6 +54,15 @@ public:
     void add_canvas(Canvas& canvas);
     void remove_canvas(Canvas& canvas);
 
+    // The player's text size: every text is drawn this much larger (1 to 1.5), still kept
+    // inside its box (it shrinks back toward its designed size where there is no room).
+    float text_scale() const { return text_scale_; }
+    void set_text_scale(float scale);
+    // High contrast: texts get a dark outline and the dark plates under them turn opaque, so
+    // they read over sky and street alike.
+    bool high_contrast() const { return high_contrast_; }
+    void set_high_contrast(bool on) { high_contrast_ = on; }
+
     void visibility_phase() override;
 
 private:
@@ -85,6 +94,8 @@ private:
     std::vector<UiElement> elements_;
     std::uint64_t layout_count_ = 0;
     float window_height_ = 0;
+    float text_scale_ = 1;
+    bool high_contrast_ = false;
     std::map<int, std::unique_ptr<GlyphAtlas>> glyphs_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
 };

@@ -103,7 +103,7 @@ TEST_F(TextsFit, EveryTextFitsItsBoxInEveryLanguage) {
         for (const Label& l : labels)
             for (const std::string& english_text : texts_of(l, *ch)) {
                 std::string scratch;
-                const std::string shown(engine.messages().translate(english_text, scratch));
+                const std::string shown(engine.messages().translate(l.text->context, english_text, scratch));
                 if (shown.empty() || shown == english_text) continue;
                 const TextBox box{l.box, l.text->alignment, l.text->wrap, l.text->line_spacing};
                 TextFit fit = fit_text(shown, english_text, l.text->font_size, ui_system(engine), box, codepoints, glyphs);

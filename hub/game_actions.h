@@ -1,0 +1,29 @@
+#pragma once
+// The game's actions the player can rebind, with their default keys and controller inputs, and
+// the engine's bindings with them defined. Flight actions work in flight, menu actions on the
+// screens over it; the ones usable anywhere clash with both.
+#include <string_view>
+
+#include "engine/input/bindings.h"
+
+namespace sky::hub {
+
+namespace action {
+inline constexpr std::string_view EngineUp = "EngineUp", EngineDown = "EngineDown", StickForward = "StickForward",
+                                  StickBack = "StickBack", StickLeft = "StickLeft", StickRight = "StickRight",
+                                  TurnLeft = "TurnLeft", TurnRight = "TurnRight", Climb = "Climb", Descend = "Descend",
+                                  SlideLeft = "SlideLeft", SlideRight = "SlideRight", Fire = "Fire", Spray = "Spray",
+                                  Drop = "Drop", MissionButton = "MissionButton", Gun = "Gun", Rockets = "Rockets",
+                                  Missions = "Missions", Light = "Light", Pause = "Pause", Sound = "Sound",
+                                  Fullscreen = "Fullscreen", Screenshot = "Screenshot", Confirm = "Confirm",
+                                  ConfirmAlt = "ConfirmAlt", Banners = "Banners";
+}  // namespace action
+
+// The actions in the order the controls page lists them.
+const ActionSpec* game_actions(std::size_t& count);
+
+// The engine's bindings with the game's actions defined (on first use), and the "Horizontal"
+// and "Vertical" axes following the slide and climb keys.
+InputBindings& game_bindings(Engine& engine);
+
+}  // namespace sky::hub
