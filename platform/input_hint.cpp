@@ -25,10 +25,21 @@ std::string InputHint::text_for(bool pad_in_use) const {
     const std::string& action = pad_in_use ? pad_action : key_action;
     if (action.empty() || pattern.find("{}") == std::string::npos) return pattern;
     const InputBindings* b = engine().system<InputBindings>();
-    if (!b || !b->defined(action)) return pattern;
+    if (!b) return pattern;
+    // One action for each {}, separated by spaces.
     Messages& messages = engine().messages();
-    const std::string label = messages.translated(pad_in_use ? b->pad_label(action) : b->key_label(action));
-    return messages.format(pattern, {label});
+    std::vector<std::string> labels;
+    std::size_t at = 0;
+    while (at < action.size()) {
+        std::size_t end = action.find(' ', at);
+        if (end == std::string::npos) end = action.size();
+        const std::string_view one = std::string_view(action).substr(at, end - at);
+        at = end + 1;
+        if (one.empty()) continue;
+        if (!b->defined(one)) return pattern;
+        labels.push_back(messages.translated(pad_in_use ? b->pad_label(one) : b->key_label(one)));
+    }
+    return messages.format(pattern, labels);
 }
 
 void InputHint::start() { apply(engine().gamepad().in_use()); }

@@ -176,6 +176,10 @@ std::string Messages::translated(std::string_view text) {
 namespace sky {
 
 std::string Messages::format(std::string_view pattern, std::initializer_list<std::string_view> pieces) {
+    return format(pattern, std::vector<std::string>(pieces.begin(), pieces.end()));
+}
+
+std::string Messages::format(std::string_view pattern, const std::vector<std::string>& pieces) {
     std::string scratch;
     const std::string_view shown = translate(pattern, scratch);
     std::string out;
