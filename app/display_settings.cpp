@@ -67,4 +67,15 @@ void DisplaySettings::wait_for_cap() {
     last_frame_ = now < due ? due : now;
 }
 
+void display_section(Engine& engine, nlohmann::json& j) {
+    const RenderSystem* render = RenderSystem::find(engine);
+    const UiSystem* ui = engine.system<UiSystem>();
+    const DisplaySettings* display = engine.system<DisplaySettings>();
+    j["display"] = {{"render_scale", render ? render->render_scale() : 1.0f},
+                    {"text_scale", ui ? ui->text_scale() : 1.0f},
+                    {"high_contrast", ui && ui->high_contrast()},
+                    {"vsync", display ? display->applied().vsync : true},
+                    {"fps_cap", display ? display->applied().fps_cap : 0}};
+}
+
 }  // namespace sky::app

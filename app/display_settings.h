@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.h"
 
 namespace sky {
@@ -54,5 +56,8 @@ private:
     bool applied_once_ = false;
     std::chrono::steady_clock::time_point last_frame_{};
 };
+
+// The state report's "display": what the renderer, the UI and the window were told.
+void display_section(Engine& engine, nlohmann::json& j);
 
 }  // namespace sky::app

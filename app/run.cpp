@@ -308,6 +308,7 @@ int run(int argc, char** argv) {
     report.add_section(ads_section);
     report.add_section(gamepad_section);
     report.add_section(settings_section);
+    report.add_section(display_section);
     ScriptPlayer player(engine, report, std::move(commands));
     player.on_watch = [recorder, &run_time](const ScriptCommand& cmd) {
         recorder->frame_time(run_time);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/input/axes.h"
+#include "engine/input/key_codes.h"
 
 namespace sky::hub {
 namespace {
@@ -45,6 +46,18 @@ constexpr ActionSpec specs[] = {
 const ActionSpec* game_actions(std::size_t& count) {
     count = std::size(specs);
     return specs;
+}
+
+void use_scene_key(InputBindings& bindings, std::string_view action, std::string_view key_name) {
+    const BindableKey* key = bindable_key(key_name);
+    if (!key) return;
+    for (const ActionSpec& s : bindings.actions())
+        if (s.name == action && s.default_key != key->code) {
+            ActionSpec changed = s;
+            changed.default_key = key->code;
+            bindings.define(changed);
+            return;
+        }
 }
 
 InputBindings& game_bindings(Engine& engine) {

@@ -26,4 +26,9 @@ const ActionSpec* game_actions(std::size_t& count);
 // and "Vertical" axes following the slide and climb keys.
 InputBindings& game_bindings(Engine& engine);
 
+// The key a scene gives an action (the controller's key fields) becomes its default, so the
+// player's own binding, when there is one, wins over it; a name that is no bindable key leaves
+// the default as it was.
+void use_scene_key(InputBindings& bindings, std::string_view action, std::string_view key_name);
+
 }  // namespace sky::hub

@@ -83,6 +83,15 @@ bool SubPage::close_last(Engine& engine) {
     return false;
 }
 
+void SubPage::close_under(GameObject& screen) {
+    std::vector<SubPage*> pages;
+    screen.get_components_in_children<SubPage>(pages, true);
+    for (SubPage* page : pages) {
+        std::erase(opened(), page);
+        page->game_object().set_active(false);
+    }
+}
+
 void SubPage::on_destroy() { std::erase(opened(), this); }
 
 }  // namespace sky::platform

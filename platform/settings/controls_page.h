@@ -46,6 +46,8 @@ public:
     void Close();
     // Closes the page opened last that still shows; false when none does.
     static bool close_last(Engine& engine);
+    // Closes every page under the object, so a screen opens again on its first page.
+    static void close_under(GameObject& screen);
 
     void on_destroy() override;
     static void declare(TypeBuilder<SubPage>& t);
