@@ -23,7 +23,7 @@ void Text::draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) {
     if (text.empty()) return;
     auto to_pixels = [](float wanted) { return std::isfinite(wanted) ? static_cast<int>(std::clamp(std::round(wanted), 0.0f, 1000.0f)) : 0; };
     const int designed = to_pixels(static_cast<float>(font_size) * ctx.pixels_per_unit);
-    const int pixels = to_pixels(static_cast<float>(font_size) * ctx.pixels_per_unit * ctx.ui.text_scale());
+    const int pixels = to_pixels(static_cast<float>(font_size) * ctx.pixels_per_unit * ctx.ui.text_scale_for(static_cast<float>(font_size)));
     if (designed < 1 || pixels < 1) return;
     GlyphAtlas* atlas = ctx.ui.glyphs(pixels);
     if (!atlas) return;

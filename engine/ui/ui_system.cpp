@@ -43,6 +43,12 @@ void UiSystem::set_text_scale(float scale) {
     text_scale_ = std::isfinite(scale) ? std::clamp(scale, 1.0f, 1.5f) : 1.0f;
 }
 
+float UiSystem::text_scale_for(float font_size) const {
+    constexpr float full = 18, none = 32;
+    const float share = std::clamp((none - font_size) / (none - full), 0.0f, 1.0f);
+    return 1 + (text_scale_ - 1) * share;
+}
+
 bool UiSystem::layout_stands() const {
     const Vec2 window = engine_.pointers().window_size;
     if (!laid_out_ || laid_hierarchy_ != GameObject::hierarchy_epoch() || laid_activity_ != GameObject::activity_epoch() ||

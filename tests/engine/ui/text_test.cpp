@@ -230,7 +230,15 @@ TEST_F(TextDrawing, TextSizeGrowsTextsThatHaveRoomAndKeepsTheOthersInTheirBoxes)
     const float designed = bounds(quads()).size().y;
     ui_system(engine).set_text_scale(1.5f);
     step();
-    EXPECT_NEAR(bounds(quads()).size().y / designed, 1.5f, 0.1f);
+    EXPECT_NEAR(bounds(quads()).size().y / designed, 1.5f, 0.1f) << "small print grows by the whole setting";
+    roomy.font_size = 40;
+    ui_system(engine).set_text_scale(1);
+    step();
+    const float title = bounds(quads()).size().y;
+    ui_system(engine).set_text_scale(1.5f);
+    step();
+    EXPECT_NEAR(bounds(quads()).size().y, title, 1) << "a title reads well already";
+    roomy.font_size = 20;
 
     roomy.text = "A long line that just fits";
     roomy.wrap = false;
