@@ -16,6 +16,7 @@
 #include "engine/services/random.h"
 #include "engine/services/store.h"
 #include "engine/web/web.h"
+#include "platform/settings/binding_button.h"
 
 namespace sky::ads {
 namespace {
@@ -128,7 +129,7 @@ void XPR_Manager::update() {
     // G, or the key the player bound the game's "Banners" action to.
     const InputBindings* bindings = engine().system<InputBindings>();
     const std::string_view key = bindings && bindings->defined("Banners") ? bindings->key_name("Banners") : "G";
-    if (engine().keyboard().went_down(key)) ResetMainBanners();
+    if (engine().keyboard().went_down(key) && !platform::BindingButton::busy(engine())) ResetMainBanners();
 }
 
 bool XPR_Manager::off_frame() { return web(engine()).decoding_mode() == ImageDecoding::Mode::Thread; }

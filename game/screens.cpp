@@ -17,6 +17,7 @@
 #include "hub/stored_keys.h"
 #include "missions/placement.h"
 #include "platform/minimap.h"
+#include "platform/settings/binding_button.h"
 
 namespace sky::game {
 
@@ -244,6 +245,7 @@ bool Screens::pause_toggle_allowed() const {
 void Screens::ShortcutKeys() {
     Engine& engine = hub_.engine();
     const Keyboard& keys = engine.keyboard();
+    if (platform::BindingButton::busy(engine)) return;  // the key is being bound, not used
     InputBindings& bindings = hub::game_bindings(engine);
     if (!scene_keys_used_) {
         hub::use_scene_key(bindings, hub::action::Pause, PauseKey);

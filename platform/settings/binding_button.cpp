@@ -15,6 +15,11 @@ SKY_REGISTER_COMPONENT(BindingButton)
 
 BindingButton* BindingButton::listening_row_ = nullptr;
 std::int64_t BindingButton::back_frame_ = -1;
+std::int64_t BindingButton::taken_frame_ = -1;
+
+bool BindingButton::busy(Engine& engine) {
+    return listening_row_ || taken_frame_ == engine.time().frame_count();
+}
 
 bool BindingButton::took_back(Engine& engine) {
     const std::int64_t frame = engine.time().frame_count();
@@ -125,7 +130,10 @@ bool BindingButton::take_pad() {
 }
 
 void BindingButton::update() {
-    if (listening_ && engine().time().frame_count() > listen_frame_ && (pad ? take_pad() : take_key())) stop();
+    if (listening_ && engine().time().frame_count() > listen_frame_ && (pad ? take_pad() : take_key())) {
+        taken_frame_ = engine().time().frame_count();
+        stop();
+    }
     if (shown_revision_ != input_bindings(engine()).revision()) show();
 }
 

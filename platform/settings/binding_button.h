@@ -37,6 +37,9 @@ public:
     // For the screen's back key: true when the back key of this frame cancelled a row's listening
     // (or a row is listening and is cancelled now), so the page stays open.
     static bool took_back(Engine& engine);
+    // A row is waiting for a key, or took one this frame: the game's own shortcut keys stand
+    // aside, so binding M does not also switch the sound off.
+    static bool busy(Engine& engine);
 
     void on_enable() override;
     void on_disable() override;
@@ -55,6 +58,7 @@ private:
     std::string trigger_;  // a trigger pulled while listening, bound when it is let go
     static BindingButton* listening_row_;
     static std::int64_t back_frame_;  // the frame a back key cancelled a row
+    static std::int64_t taken_frame_;  // the frame a row last took a key or button
 };
 
 }  // namespace sky::platform

@@ -94,7 +94,10 @@ TEST_F(SettingsPages, AKeyIsReboundOnItsRowAndAClashIsMarkedOnBothRows) {
                           "2.4 state kept.json\n"
                           "2.6 click Controls_Panel/ResetBindings\n"
                           "2.8 state reset.json\n"
-                          "3 quit\n");
+                          "3 click Controls_Panel/KeyGun\n"
+                          "3.2 tap M\n"  // bound, and the sound stays on
+                          "3.4 state m.json\n"
+                          "3.6 quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     json listening = report("listening.json");
     EXPECT_EQ(text_of(listening, "/KeyFire/Value"), "PRESS A KEY");
@@ -113,6 +116,10 @@ TEST_F(SettingsPages, AKeyIsReboundOnItsRowAndAClashIsMarkedOnBothRows) {
     EXPECT_EQ(reset["store"]["BindKey_Fire"], 'f');
     EXPECT_EQ(showing(reset, "/KeyFire/Clash"), nullptr);
     EXPECT_EQ(showing(reset, "/Controls_Panel/ClashNote"), nullptr);
+    json m = report("m.json");
+    EXPECT_EQ(m["store"]["BindKey_Gun"], 'm');
+    EXPECT_FALSE(m["store"].contains("AudioVolume")) << "the key being bound also switched the sound";
+    EXPECT_NE(showing(m, "/KeySound/Clash"), nullptr) << "the sound key works anywhere, so it clashes with the gun";
 }
 
 // The rebound key flies the helicopter in the next run; the old one does nothing.
