@@ -124,6 +124,8 @@ private:
     void make_meshes();
     void make_stream(GLuint& vao, GLuint& vbo, bool overlay);
     void ensure_target(int w, int h);
+    // Sizes the two buffers and attaches them to the frame buffer bound now.
+    void attach_buffers(GLuint color, GLuint depth, int w, int h);
     void draw_camera(const FrameCamera& cam, const FrameInput& frame);
     void draw_mesh_items(const FrameCamera& cam, const FrameLighting& light);
     void draw_geometry_items(const FrameCamera& cam, const FrameLighting& light);
@@ -349,15 +351,19 @@ void GlBackend::make_stream(GLuint& vao, GLuint& vbo, bool overlay) {
     gl_.BindVertexArray(0);
 }
 
+void GlBackend::attach_buffers(GLuint color, GLuint depth, int w, int h) {
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, color);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
 void GlBackend::ensure_target(int w, int h) {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     if (w == target_w_ && h == target_h_) return;
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, color_rb_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb_);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb_);
+    attach_buffers(color_rb_, depth_rb_, w, h);
     target_w_ = w;
     target_h_ = h;
     drawn_ = false;
@@ -371,12 +377,7 @@ bool GlBackend::ensure_scene_target(int w, int h) {
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, scene_fbo_);
     if (w == scene_w_ && h == scene_h_) return true;
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, scene_color_rb_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, scene_depth_rb_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene_color_rb_);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_depth_rb_);
+    attach_buffers(scene_color_rb_, scene_depth_rb_, w, h);
     scene_w_ = w;
     scene_h_ = h;
     if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
