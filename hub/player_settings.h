@@ -21,13 +21,15 @@ inline constexpr IntSetting Vsync{"SettingsVsync", 1, 0, 1};
 inline constexpr IntSetting TextSize{"SettingsTextSize", 100, 100, 150, 10};
 inline constexpr IntSetting HighContrast{"SettingsHighContrast", 0, 0, 1};
 // The controller's left stick: forward and back swapped, how far it must travel for full
-// deflection (percent: 150 reaches full at two thirds of the way), and where it counts as let go.
+// deflection (percent: 150 reaches full at two thirds of the way), and the radius inside which
+// it counts as let go (percent of full travel).
 inline constexpr IntSetting InvertStick{"SettingsInvertStick", 0, 0, 1};
 inline constexpr IntSetting StickSensitivity{"SettingsStickSensitivity", 100, 50, 200, 10};
 inline constexpr IntSetting StickDeadZone{"SettingsStickDeadZone", 12, 4, 40, 4};
 
 // The stick as the game reads it: dead zone, sensitivity and invert applied to SDL's axes
-// (+y down), giving x right and forward up, each -1..1, exactly 0 inside the dead zone.
+// (+y down), giving x right and forward up, each -1..1, both exactly 0 while the stick rests
+// inside the dead zone; at the defaults, the stick as it is.
 struct StickShape {
     float dead_zone = 0.12f, sensitivity = 1;
     bool invert = false;

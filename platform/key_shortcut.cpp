@@ -32,13 +32,13 @@ std::string_view KeyShortcut::bound_key() const {
 
 void KeyShortcut::update() {
     Button* b = target();
-    const std::string_view key = bound_key();
-    if (key.empty() || !b) return;
+    const std::string_view bound = bound_key();
+    if (bound.empty() || !b) return;
     const Keyboard& keys = engine().keyboard();
     if (holding_ && !b->holds(key_pointer)) holding_ = false;  // the button ended the hold
-    if (!holding_ && keys.went_down(key) && b->accepts_pointers() && engine().time().time_scale() > 0)
+    if (!holding_ && keys.went_down(bound) && b->accepts_pointers() && engine().time().time_scale() > 0)
         holding_ = b->pointer_down(key_pointer, b->aim_point());
-    else if (holding_ && !keys.held(key)) {
+    else if (holding_ && !keys.held(bound)) {
         holding_ = false;
         b->pointer_up(key_pointer, b->aim_point(), true);
     }

@@ -2,7 +2,7 @@
 // (a switch, a choice from a list, a percentage on steps) reads its default from a fresh store
 // and from each bad stored value (out of range, between steps, the extremes, not an integer at
 // all), and what it was set to otherwise. The controller's stick shaped by dead zone,
-// sensitivity and invert.
+// sensitivity and invert, and at the defaults left as it is.
 #include <climits>
 #include <cmath>
 #include <string>
@@ -91,14 +91,17 @@ TEST(PlayerSettings, TheStickIsShapedByDeadZoneSensitivityAndInvert) {
     const float nan = std::nanf("");
     const Case cases[] = {
         {{0.12f, 1, false}, 0, 0, 0, 0},
-        {{0.12f, 1, false}, 0.1f, 0, 0, 0},         // inside the dead zone: let go
-        {{0.12f, 1, false}, 0, -1, 0, 1},           // SDL's up is forward
-        {{0.12f, 1, true}, 0, -1, 0, -1},           // inverted: up pulls back
-        {{0.2f, 1, false}, 0.6f, 0, 0.5f, 0},       // what is left past the dead zone spans 0..1
-        {{0.2f, 2, false}, 0.6f, 0, 1, 0},          // twice as sensitive: full at 0.6
-        {{0.2f, 0.5f, false}, 1, 0, 0.5f, 0},       // half: never more than half
-        {{0.12f, 1, false}, 1, 1, 0.70710677f, -0.70710677f},  // a corner keeps its direction
-        {{0.12f, 1, false}, nan, 0.5f, 0, -0.43181818f},
+        {{0.12f, 1, false}, 0.1f, 0, 0, 0},            // inside the dead zone: let go
+        {{0.12f, 1, false}, 0.08f, 0.08f, 0, 0},
+        {{0.12f, 1, false}, 0.5f, -1, 0.5f, 1},        // the defaults: the stick as it is (SDL's up is forward)
+        {{0.12f, 1, true}, 0, -1, 0, -1},              // inverted: up pulls back
+        {{0.12f, 1, true}, 0.3f, 0.4f, 0.3f, 0.4f},
+        {{0.2f, 1, false}, 0.21f, 0, 0.21f, 0},        // just past a bigger dead zone
+        {{0.2f, 1, false}, 0.19f, 0, 0, 0},
+        {{0.2f, 2, false}, 0.6f, 0.3f, 1, -0.6f},      // twice as sensitive: full at half way
+        {{0.2f, 0.5f, false}, 1, -1, 0.5f, 0.5f},      // half: never more than half
+        {{0.12f, 1, false}, 1, 1, 1, -1},              // a corner is full on both axes
+        {{0.12f, 1, false}, nan, 0.5f, 0, -0.5f},      // a broken axis reads as centred
     };
     for (const Case& c : cases) {
         float x = 9, forward = 9;
