@@ -122,6 +122,41 @@ TEST_F(SettingsPages, AKeyIsReboundOnItsRowAndAClashIsMarkedOnBothRows) {
     EXPECT_NE(showing(m, "/KeySound/Clash"), nullptr) << "the sound key works anywhere, so it clashes with the gun";
 }
 
+// A controller row takes the next button or trigger let go; B keeps the old one and leaves the
+// page open; DEFAULTS on the controller's page puts them back.
+TEST_F(SettingsPages, AControllerButtonOrTriggerIsReboundOnItsRow) {
+    ProgramResult r = run("1 pad_plug\n"
+                          "1.1 click MainMenuPanel/OpenSettings\n"
+                          "1.2 click Settings_Panel/OpenControls\n"
+                          "1.3 click Controls_Panel/OpenPad\n"
+                          "1.4 click Pad_Page/PadGun\n"
+                          "1.5 state listening.json\n"
+                          "1.6 pad_tap dpleft\n"
+                          "1.8 click Pad_Page/PadClimb\n"
+                          "2 pad_axis lefttrigger 1\n"
+                          "2.2 pad_axis lefttrigger 0\n"
+                          "2.4 click Pad_Page/PadRockets\n"
+                          "2.6 pad_tap b\n"
+                          "2.8 state bound.json\n"
+                          "3 click Pad_Page/ResetPadBindings\n"
+                          "3.2 state reset.json\n"
+                          "3.4 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(text_of(report("listening.json"), "/PadGun/Value"), "PRESS A BUTTON");
+    json bound = report("bound.json");
+    EXPECT_EQ(bound["store"]["BindPad_Gun"], 13);     // SDL's d-pad left
+    EXPECT_EQ(bound["store"]["BindPad_Climb"], 104);  // the left trigger
+    EXPECT_EQ(text_of(bound, "/PadGun/Value"), "\u2190");
+    EXPECT_EQ(text_of(bound, "/PadClimb/Value"), "LT");
+    EXPECT_NE(showing(bound, "/PadDescend/Clash"), nullptr) << "climb and descend on one trigger";
+    EXPECT_FALSE(bound["store"].contains("BindPad_Rockets"));
+    EXPECT_EQ(text_of(bound, "/PadRockets/Value"), "Y");
+    EXPECT_NE(showing(bound, "/Pad_Page"), nullptr) << "B cancelled the row, not the page";
+    json reset = report("reset.json");
+    EXPECT_EQ(reset["store"]["BindPad_Climb"], 105);
+    EXPECT_EQ(showing(reset, "/PadDescend/Clash"), nullptr);
+}
+
 // The rebound key flies the helicopter in the next run; the old one does nothing.
 TEST_F(SettingsPages, AReboundFlightKeyWorksInTheNextRun) {
     ASSERT_EQ(run("1 click MainMenuPanel/OpenSettings\n1.2 click Settings_Panel/OpenControls\n"
