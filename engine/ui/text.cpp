@@ -34,7 +34,10 @@ void Text::draw(UiDrawContext& ctx, const UiRect& screen_rect, Color tint) {
                 laid_box_.alignment == box.alignment && laid_box_.wrap == box.wrap && laid_box_.line_spacing == box.line_spacing;
     if (!same) {
         std::string_view shown = messages.as_written() || !translate ? std::string_view(text) : messages.translate(context, text, shown_);
-        if (shown.data() == text.data() && pixels == designed) lay_out_text(text, *atlas, box, scratch_, glyphs_);
+        // A text code filled in (a key's name in a hint) has no source of its own to be measured
+        // against: it shrinks until it keeps inside its box.
+        if (!translate) fit_text(text, std::string_view(), pixels, designed, ctx.ui, box, scratch_, glyphs_);
+        else if (shown.data() == text.data() && pixels == designed) lay_out_text(text, *atlas, box, scratch_, glyphs_);
         else fit_text(shown, text, pixels, designed, ctx.ui, box, scratch_, glyphs_);
         laid_text_ = text;
         laid_language_ = language;

@@ -258,6 +258,21 @@ TEST_F(TextDrawing, TextSizeGrowsTextsThatHaveRoomAndKeepsTheOthersInTheirBoxes)
     }
 }
 
+// A text code filled in (a hint with the player's key in it) has no English to be measured
+// against: it shrinks to keep inside its box rather than wrapping out of it.
+TEST_F(TextDrawing, AFilledInTextShrinksIntoItsBox) {
+    Text& t = label("Keys:  PAGE DOWN / SPACE GO", {300, 26}, TextAlignment::MiddleLeft);
+    t.translate = false;
+    step();
+    EXPECT_EQ(line_count(quads()), 1);
+    const UiRect r = bounds(quads());
+    EXPECT_LE(r.max.x - r.min.x, 301);
+    t.translate = true;  // a translated text keeps its size where its English ran over too
+    t.text = "Keys:  PAGE DOWN / SPACE GO ";
+    step();
+    EXPECT_EQ(line_count(quads()), 2);
+}
+
 TEST_F(TextDrawing, HighContrastRimsTheGlyphsAndMakesDarkPlatesOpaque) {
     label("HUD", {200, 60});
     Image& plate = element("Plate", {0, 100}, {100, 40}).add_component<Image>();
