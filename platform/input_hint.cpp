@@ -7,6 +7,8 @@
 #include "engine/i18n/messages.h"
 #include "engine/input/bindings.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_layout.h"
 #include "engine/ui/text.h"
 
 namespace sky::platform {
@@ -18,6 +20,8 @@ void InputHint::declare(TypeBuilder<InputHint>& t) {
     SKY_FIELD(t, pad);
     SKY_FIELD(t, key_action);
     SKY_FIELD(t, pad_action);
+    SKY_FIELD(t, width_base);
+    SKY_FIELD(t, width_per_char);
 }
 
 std::string InputHint::text_for(bool pad_in_use) const {
@@ -69,6 +73,13 @@ void InputHint::apply(bool pad_in_use) {
         // A filled-in text is in the player's language already.
         t->translate = !filled;
     }
+    if (width_per_char > 0)
+        if (auto* rt = game_object().get_component<RectTransform>()) {
+            std::size_t chars = 0;
+            for (std::size_t at = 0; at < value.size(); ++chars) next_code_point(value, at);
+            const float wanted = width_base + width_per_char * static_cast<float>(chars);
+            if (rt->size_delta.x != wanted) rt->size_delta.x = wanted;
+        }
     std::vector<Graphic*> graphics;
     game_object().get_components_in_children<Graphic>(graphics, true);
     for (Graphic* g : graphics) g->set_enabled(!value.empty());

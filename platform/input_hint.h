@@ -5,8 +5,10 @@
 // a device hides the hint's graphics while that device is in use.
 //
 // Content fields: keys (the text for keys, mouse and touch), pad (the text for a controller),
-// key_action and pad_action (actions of the player's bindings: a {} in the text shows the key or
-// controller input bound to it, so the hint follows a rebinding).
+// key_action and pad_action (actions of the player's bindings, separated by spaces: each {} of the
+// text shows the key or controller input bound to the next one, so the hint follows a
+// rebinding), width_base and width_per_char (a badge: when set, its rect is made that wide for
+// the text it shows, so a long key name gets a wider plate).
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,7 @@ public:
     std::string pad;
     std::string key_action;
     std::string pad_action;
+    float width_base = 0, width_per_char = 0;
 
     // The text for a device, in the player's language, with the binding filled in.
     std::string text_for(bool pad_in_use) const;

@@ -2,7 +2,7 @@
 touch are used and the controller's while a game controller is (the InputHint component).
 add_pad_hints(canvas) edits the built canvas tree in place."""
 from nodes import comp
-from ui_kit import GOLD, node, rect, text
+from ui_kit import GOLD, node, rect, stretch, text
 
 # Texts that exist already: path below the canvas -> (keyboard text, controller text, the actions
 # whose keys fill the keyboard text's {}, the action whose controller input fills the other's).
@@ -53,10 +53,11 @@ def _hint(keys, pad, key_action='', pad_action=''):
 
 def _badge(keys, label, key_action, pad_action):
     width = 26 + 12 * max(len(label), len(keys))
+    hint = _hint('{}' if keys else '', '{}', key_action, pad_action)
+    hint['fields'].update(width_base=26, width_per_char=12)  # the plate grows with a longer key
     return node('PadHint', rect((0, 1), (4, -4), (width, 30), (0, 1)), [
-        comp('Image', color='#101820d8', raycast_target=False),
-        _hint('{}' if keys else '', '{}', key_action, pad_action)], [
-        text('Label', rect(size=(width, 30)), keys, 18, GOLD, wrap=False)])
+        comp('Image', color='#101820d8', raycast_target=False), hint], [
+        text('Label', stretch(), keys, 18, GOLD, wrap=False)])
 
 
 def add_pad_hints(canvas):
