@@ -35,6 +35,7 @@
 #include "engine/core/log.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
+#include "engine/i18n/messages.h"
 #include "engine/input/axes.h"
 #include "engine/particles/particle_world.h"
 #include "engine/physics/physics_world.h"
@@ -120,10 +121,14 @@ void show_store_notice(Engine& engine) {
     const std::string& notice = engine.store().notice();
     if (notice.empty()) return;
     std::fprintf(stderr, "skyhaul: %s\n", notice.c_str());
+    constexpr const char* continue_text = "Press any key to continue.";
+    Messages& m = engine.messages();
+    const PlayerMessage& said = engine.store().notice_message();
     try {
         GameObject& panel = engine.instantiate(engine.content().load_template("templates/store_notice.json"));
         if (GameObject* message = panel.find_child("StoreNotice/Message"))
-            if (auto* text = message->get_component<Text>()) text->set_text(notice + "\n\nPress any key to continue.");
+            if (auto* text = message->get_component<Text>())
+                text->set_text(m.format(said.pattern, said.pieces) + "\n\n" + m.translated(continue_text));
     } catch (const ContentError& e) {
         Log::error(e.what());
     }
