@@ -57,16 +57,36 @@ public:
     void visibility_phase() override;
 
 private:
-    void lay_out_object(GameObject& object, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler);
+    void lay_out_object(GameObject& object, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler,
+                        int parent_element);
     // Every graphic at or under the object, shown or not, loads what it draws.
     void prepare_graphics(GameObject& object);
-    // Whether the latest pass still stands.
+    // Whether the latest pass still stands but for rect transforms moved or resized: the same
+    // trees, active and enabled alike, the same canvases and window.
     bool layout_stands() const;
+    // Places the element at index first and everything under it again, in the rect its parent
+    // has now (the elements stay: only rects change).
+    void lay_out_again(std::size_t first);
 
     // What the latest pass was made from.
     struct LaidRect {
-        const RectTransform* rect;
+        RectTransform* rect;
         Vec2 anchor_min, anchor_max, pivot, anchored_position, size_delta;
+        std::size_t element;  // its object's element
+        static LaidRect of(RectTransform& rt, std::size_t element) {
+            return {&rt, rt.anchor_min, rt.anchor_max, rt.pivot, rt.anchored_position, rt.size_delta, element};
+        }
+        bool moved() const {
+            return rect->anchor_min != anchor_min || rect->anchor_max != anchor_max || rect->pivot != pivot ||
+                   rect->anchored_position != anchored_position || rect->size_delta != size_delta;
+        }
+    };
+    // Where each element was placed, by the index of its element.
+    struct LaidElement {
+        UiRect rect;        // in its canvas's units
+        int parent = -1;    // the element of the object above it; -1: its canvas's root
+        std::size_t end = 0;  // one past the last element under it
+        int laid_rect = -1;   // its rect transform's entry in laid_rects_ (-1: none, or a root canvas)
     };
     struct LaidCanvas {
         const Canvas* canvas;
@@ -78,6 +98,8 @@ private:
     Vec2 laid_window_{0, 0};
     std::vector<LaidRect> laid_rects_;
     std::vector<LaidCanvas> laid_canvases_;
+    std::vector<LaidElement> laid_elements_;
+    std::vector<PointerTarget*> shown_targets_;  // the targets the latest pass showed
 
     Engine& engine_;
     std::vector<Canvas*> canvases_;  // enabled canvases, in the order they were shown
