@@ -365,6 +365,10 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
             co_return;
         }
         Log::debug(std::to_string(screen));  // a line for each slot: only for those who ask for them
+        // Never this game itself, whatever the installed check says: the desktop has no list of
+        // installed apps to leave it out by, and even a re-run that shows installed apps must not
+        // promote the game to its own player.
+        if (s.adurl.find(BundleID) != std::string::npos) continue;
         bool is_installed = !SkipInstalledCheck && installed(s.adurl);
         bool duplicate = std::any_of(collected.begin(), collected.end(),
                                      [&](const std::string& id) { return s.adurl.find(id) != std::string::npos; });
