@@ -11,10 +11,12 @@
 #include "engine/core/log.h"
 #include "engine/core/printable.h"
 #include "engine/engine.h"
+#include "engine/input/bindings.h"
 #include "engine/render/texture.h"
 #include "engine/services/random.h"
 #include "engine/services/store.h"
 #include "engine/web/web.h"
+#include "platform/settings/binding_button.h"
 
 namespace sky::ads {
 namespace {
@@ -124,7 +126,10 @@ void XPR_Manager::start() {
 }
 
 void XPR_Manager::update() {
-    if (engine().keyboard().went_down("G")) ResetMainBanners();
+    // G, or the key the player bound the game's "Banners" action to.
+    const InputBindings* bindings = engine().system<InputBindings>();
+    const std::string_view key = bindings && bindings->defined("Banners") ? bindings->key_name("Banners") : "G";
+    if (engine().keyboard().went_down(key) && !platform::BindingButton::busy(engine())) ResetMainBanners();
 }
 
 bool XPR_Manager::off_frame() { return web(engine()).decoding_mode() == ImageDecoding::Mode::Thread; }

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/content_library.h"
 #include "engine/core/component_cast.h"
@@ -36,6 +37,16 @@ void UiSystem::add_canvas(Canvas& canvas) {
 void UiSystem::remove_canvas(Canvas& canvas) {
     ++canvas_changes_;
     std::erase(canvases_, &canvas);
+}
+
+void UiSystem::set_text_scale(float scale) {
+    text_scale_ = std::isfinite(scale) ? std::clamp(scale, 1.0f, 1.5f) : 1.0f;
+}
+
+float UiSystem::text_scale_for(float font_size) const {
+    constexpr float full = 18, none = 32;
+    const float share = std::clamp((none - font_size) / (none - full), 0.0f, 1.0f);
+    return 1 + (text_scale_ - 1) * share;
 }
 
 bool UiSystem::layout_stands() const {

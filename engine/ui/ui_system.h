@@ -54,6 +54,19 @@ public:
     void add_canvas(Canvas& canvas);
     void remove_canvas(Canvas& canvas);
 
+    // The player's text size (1 to 1.5): small print is drawn this much larger, titles and big
+    // figures, which read well already, less or not at all (text_scale_for), and every text still
+    // keeps inside its box (it shrinks back toward its designed size where there is no room).
+    float text_scale() const { return text_scale_; }
+    void set_text_scale(float scale);
+    // The scale for a text of this size in canvas units: the full text_scale up to 18, none
+    // from 32 on, in between a share of it.
+    float text_scale_for(float font_size) const;
+    // High contrast: texts get a dark outline and the dark plates under them turn opaque, so
+    // they read over sky and street alike.
+    bool high_contrast() const { return high_contrast_; }
+    void set_high_contrast(bool on) { high_contrast_ = on; }
+
     void visibility_phase() override;
 
 private:
@@ -107,6 +120,8 @@ private:
     std::vector<UiElement> elements_;
     std::uint64_t layout_count_ = 0;
     float window_height_ = 0;
+    float text_scale_ = 1;
+    bool high_contrast_ = false;
     std::map<int, std::unique_ptr<GlyphAtlas>> glyphs_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
 };
