@@ -1,5 +1,6 @@
 #include "app/save_warning.h"
 
+#include "engine/i18n/messages.h"
 #include "engine/services/store.h"
 
 namespace sky::app {
@@ -14,10 +15,10 @@ void SaveWarning::input_phase() {
             store.save_pending();
         }
     }
-    const std::string problem = store.saving_problem();
+    const PlayerMessage problem = store.saving_problem_message();
     if (store.failed_writes() != failures_seen_ && !problem.empty()) {
         failures_seen_ = store.failed_writes();
-        if (!warning_ || !note_.showing()) note_.show(problem, 0);
+        if (!warning_ || !note_.showing()) note_.show(engine_.messages().format(problem.pattern, problem.pieces), 0);
         warning_ = true;
         since_retry_ = 0;
     } else if (warning_ && problem.empty()) {

@@ -7,10 +7,10 @@
 #include "engine/services/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/optional_components.h"
-#include "game/stored_keys.h"
 #include "helicopter/helicopter_controller.h"
 #include "helicopter/simple_touch_controller.h"
+#include "hub/progress_rules.h"
+#include "hub/stored_keys.h"
 
 namespace sky::game {
 
@@ -221,6 +221,18 @@ void canvas_handler::declare(TypeBuilder<canvas_handler>& t) {
     SKY_METHOD(t, CashAfterVideoAd);
 }
 
+canvas_handler::canvas_handler()
+    : Screens(*this, *this, *this),
+      Garage(*this, *this),
+      Hud(*this, *this),
+      FlightInput(static_cast<hub::GameHub&>(*this)),
+      Equipment(*this, *this, *this),
+      Rewards(*this, *this),
+      MissionRoad(*this, *this),
+      MissionEnvironment(*this, *this),
+      MissionOutcome(*this, *this),
+      WaterRespawn(*this, *this) {}
+
 canvas_handler::~canvas_handler() {
     // A later controller (another scene, another engine) starts with no mission running.
     leave_hubs();
@@ -240,9 +252,8 @@ void canvas_handler::start() {
     show_main_menu();
     Sound();
     HideMiniMap();
-    if (TotalCash) TotalCash->set_text(std::to_string(keys::progress_value(engine().store().get_int(keys::Cash, 100))) + " $");
-    PlayerToSelect = engine().store().get_int(keys::PlayerNo, 0);
-    // The controller flies with the HUD's buttons; the menu focus stays off them.
+    if (TotalCash) TotalCash->set_text(std::to_string(hub::cash(engine().store())) + " $");
+    PlayerToSelect = engine().store().get_int(hub::keys::PlayerNo, 0);
     skip_hud_focus();
 }
 
@@ -255,12 +266,7 @@ void canvas_handler::update() {
     if (mission_continue) watch_ai_start();
 }
 
-// The consent screen covers the menu until it is answered; the back key must not open the quit
-// prompt underneath it.
-bool canvas_handler::consent_screen_up() {
-    const Component* consent = find_component_by_type(engine(), "AdsPersonlize");
-    return consent && consent->game_object().active_in_hierarchy();
-}
+void canvas_handler::fixed_update() { build_commands(); }
 
 void canvas_handler::on_destroy() {
     leave_hubs();
@@ -276,8 +282,36 @@ void canvas_handler::leave_hubs() {
     unlisten_video();
 }
 
+void canvas_handler::call(std::string_view operation, const MethodArg& arg) {
+    call_method(*this, operation, arg);  // a missing operation is logged there
+}
+
+void canvas_handler::click(float volume) { play_sound(btn_click, volume); }
+
 void canvas_handler::play_sound(const std::string& clip, float volume) {
     if (Source && !clip.empty()) Source->play_one_shot(clip, volume);
+}
+
+// Never over the crash prompt, whichever screen comes back under it.
+void canvas_handler::show_minimap(bool on) {
+    if (on) ShowMiniMap();
+    else HideMiniMap();
+}
+
+void canvas_handler::enable_controls() {
+    if (helicopterController) helicopterController->EnableControls = true;
+}
+
+void canvas_handler::allow_next_briefing() {
+    if (helicopterController) helicopterController->onceForMassign = false;
+}
+
+void canvas_handler::kill_engine() {
+    if (helicopterController) helicopterController->KillEngine();
+}
+
+void canvas_handler::clear_wreck() {
+    if (helicopterController) helicopterController->DestroyRagDoll();
 }
 
 }  // namespace sky::game

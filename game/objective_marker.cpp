@@ -8,12 +8,13 @@
 #include "engine/core/layers.h"
 #include "engine/engine.h"
 #include "engine/physics/physics_world.h"
-#include "hub/mission_table.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/canvas_handler.h"
 #include "helicopter/helicopter_controller.h"
+#include "hub/game_hub.h"
+#include "hub/mission_table.h"
+#include "hub/showing.h"
 #include "missions/mission_objective.h"
 #include "missions/missile_sight.h"
 
@@ -86,9 +87,9 @@ void ObjectiveMarker::place(GameObject& element, Vec2 canvas_point) {
 }
 
 void ObjectiveMarker::late_update() {
-    canvas_handler* ch = canvas_handler::instance;
+    const hub::GameHub* ch = hub::GameHub::current;
     Camera* camera = Camera::main(engine());
-    auto* objective = ch && ch->CurrentMission && canvas_handler::mission_continue
+    auto* objective = ch && ch->CurrentMission && hub::GameHub::mission_continue
                           ? ch->CurrentMission->get_component_in_children<missions::MissionObjective>()
                           : nullptr;
     const Vec2 window = engine().pointers().window_size;
@@ -143,11 +144,11 @@ void ObjectiveMarker::late_update() {
     place_hook(*ch, *camera, window, scale);
 }
 
-void ObjectiveMarker::place_hook(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale) {
+void ObjectiveMarker::place_hook(const hub::GameHub& ch, const Camera& camera, Vec2 window, float scale) {
     // The rope copy's hook, while the rope is out in a cargo mission.
     constexpr std::size_t hook_index = 4;
-    const bool cargo = canvas_handler::mission_continue && hub::mission_facts(ch.mission_no).kind == hub::MissionKind::Cargo;
-    const GameObject* hook = cargo && showing(ch.Rope) && ch.Rope->child_count() > hook_index ? ch.Rope->child(hook_index)
+    const bool cargo = hub::GameHub::mission_continue && hub::mission_facts(ch.mission_no).kind == hub::MissionKind::Cargo;
+    const GameObject* hook = cargo && hub::showing(ch.Rope) && ch.Rope->child_count() > hook_index ? ch.Rope->child(hook_index)
                                                                                                : nullptr;
     std::optional<RaycastHit> ground;
     // The hook, its cargo and the helicopter are on "Ignore Raycast": the ray finds what lies below them.
@@ -164,12 +165,12 @@ void ObjectiveMarker::place_hook(const canvas_handler& ch, const Camera& camera,
     }
 }
 
-void ObjectiveMarker::place_aim(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale) {
+void ObjectiveMarker::place_aim(const hub::GameHub& ch, const Camera& camera, Vec2 window, float scale) {
     auto to_canvas = [&](Vec2 px) { return Vec2(px.x / scale, (window.y - px.y) / scale); };
     // Missiles leave the missile spot along its forward direction; the sight on it, if any,
     // says where they meet the AI helicopter and whether a shot now would hit.
-    const helicopter::HelicopterController* hc = ch.helicopterController.get();
-    const bool aiming = showing(ch.FireBtn) && hc && hc->MissileSpot;
+    const auto* hc = ch.Player ? ch.Player->get_component<helicopter::HelicopterController>() : nullptr;
+    const bool aiming = hub::showing(ch.FireBtn) && hc && hc->MissileSpot;
     const auto* sight = aiming ? hc->MissileSpot->get_component<missions::MissileSight>() : nullptr;
     const bool locked = sight && sight->Locked;
     show(AimMark, aiming && !locked);

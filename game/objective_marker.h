@@ -8,6 +8,7 @@
 #include "engine/core/ref.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/reflect/type_builder.h"
+#include "hub/game_hub.h"
 
 namespace sky {
 class Camera;
@@ -16,7 +17,6 @@ class Text;
 
 namespace sky::game {
 
-class canvas_handler;
 
 class ObjectiveMarker : public Component {
     SKY_COMPONENT(ObjectiveMarker)
@@ -46,8 +46,8 @@ public:
 
 private:
     void place(GameObject& element, Vec2 canvas_point);
-    void place_aim(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale);
-    void place_hook(const canvas_handler& ch, const Camera& camera, Vec2 window, float scale);
+    void place_aim(const hub::GameHub& ch, const Camera& camera, Vec2 window, float scale);
+    void place_hook(const hub::GameHub& ch, const Camera& camera, Vec2 window, float scale);
 };
 
 // Where an edge arrow stands for an objective at `screen` (window pixels, origin top left; z < 0

@@ -3,8 +3,10 @@
 // outcome, a trigger met, a sound to play), what they read of it (the mission index, the hold
 // buttons, the helicopter and its rope) and the command array it hands out every fixed step.
 // canvas_handler is the one controller; the components below it reach it through `current`
-// and never include it, so the arrows between the game's folders point one way.
+// and never include it, so the arrows between the game's folders point one way. The hub also
+// holds what several of the controller's roles share (see hub/role_calls.h).
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -14,6 +16,7 @@
 
 namespace sky {
 class GameObject;
+class Text;
 }
 
 namespace sky::hub {
@@ -39,6 +42,23 @@ public:
          RightTurnKey = false;
     // Raised once per fixed step with the commands of that step (possibly none).
     Event<PressedKeys> KeyPressed;
+
+    // Shared by the controller's roles. Screens several roles show or hide.
+    Ref<GameObject> MainMenuPanel, VehicleSelectionPanel, GamePlay, LoadingPanel, Missions_Panel, mission_Assign_panel,
+        M_complete_Panel, M_failed_Panel, blackScreen;
+    // HUD objects several roles switch or read: the missions button, the lights, the health bar,
+    // the missile button, the minimap.
+    Ref<GameObject> MissionsBtn, LightOn, HealthCounter, FireBtn, MiniMap;
+    // The cash on the main menu and in the garage.
+    Ref<Text> TotalCash, TotalCashIncarSelection;
+    // The running mission's environment copy and its AI helicopter; the start markers.
+    Ref<GameObject> CurrentMission, AIHeliCopter;
+    std::vector<Ref<GameObject>> M_Assign_obj;
+    // The garage page showing (an index into the garage's helicopters).
+    int PlayerToSelect = 0;
+    // The running mission's start time, and which try of that mission it is.
+    double mission_started_at = 0;
+    int mission_tries = 0, tries_of_mission = -1;
 
     // Mission flow.
     virtual void Mission_Assign_panel(int i) = 0;

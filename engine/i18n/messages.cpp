@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/services/file_bytes.h"
+#include "engine/services/player_message.h"
 
 namespace sky {
 namespace {
@@ -163,18 +164,12 @@ namespace sky {
 
 std::string Messages::format(std::string_view pattern, std::initializer_list<std::string_view> pieces) {
     std::string scratch;
-    const std::string_view shown = translate(pattern, scratch);
-    std::string out;
-    auto next = pieces.begin();
-    for (std::size_t i = 0; i < shown.size();) {
-        if (shown.compare(i, hole.size(), hole) == 0 && next != pieces.end()) {
-            out += *next++;
-            i += hole.size();
-        } else {
-            out += shown[i++];
-        }
-    }
-    return out;
+    return fill_holes(translate(pattern, scratch), pieces);
+}
+
+std::string Messages::format(std::string_view pattern, const std::vector<std::string>& pieces) {
+    std::string scratch;
+    return fill_holes(translate(pattern, scratch), pieces);
 }
 
 }  // namespace sky

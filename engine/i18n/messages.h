@@ -43,6 +43,7 @@ public:
     // A text with holes that are not numbers (a file name, a reason): the pattern is looked up
     // and each {} filled with the next piece, as written.
     std::string format(std::string_view pattern, std::initializer_list<std::string_view> pieces);
+    std::string format(std::string_view pattern, const std::vector<std::string>& pieces);
 
     // Audit: the catalogue holds every known text (translated as itself); a text with letters
     // that is neither known nor a known pattern is remembered as missing.

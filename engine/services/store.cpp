@@ -59,7 +59,10 @@ bool usable_name(const std::filesystem::path& p, std::string& why) {
     return false;
 }
 
-constexpr const char* keeps_trying = " The game keeps trying.";
+// The saving problems the player is told about; {} is a path or the system's reason.
+constexpr const char* retrying_text = "Progress cannot be saved: {} The game keeps trying.";
+constexpr const char* because_text = "Progress cannot be saved: {}";
+constexpr const char* this_run_text = "Progress cannot be saved this run: {}";
 
 // Unbinds as well as resets: the bound key text belongs to the caller.
 void done_with(sqlite3_stmt* stmt) {
@@ -93,7 +96,7 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
     // SQLite would open an empty name as a temporary database that looks persistent.
     if (file_.empty()) {
         Log::error("no store file given; settings and progress stay in memory this run");
-        notice_ = "Progress cannot be saved this run: there is no place to keep it.";
+        set_notice({"Progress cannot be saved this run: there is no place to keep it."});
         return;
     }
     std::error_code ec;
@@ -101,7 +104,9 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
         Log::error("cannot create the store folder " + file_.parent_path().string() + " (" +
                    ec.message() + "); settings and progress stay in memory this run");
         last_failure_ = "the folder " + file_.parent_path().string() + " cannot be made (" + ec.message() + ").";
-        notice_ = "Progress cannot be saved: " + last_failure_ + keeps_trying;
+        set_notice({"Progress cannot be saved: the folder {} cannot be made ({}). The game keeps trying.",
+                    {file_.parent_path().string(), ec.message()}});
+        notice_failure_ = last_failure_;
         reopen_ = true;
         return;
     }
@@ -136,8 +141,8 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
         // damaged one that could not be moved aside is left alone.
         reopen_ = result == OpenResult::Failed && notice_.empty();
         last_failure_ = why + ".";
-        notice_ = reopen_ ? "Progress cannot be saved: " + last_failure_ + keeps_trying
-                          : "Progress cannot be saved this run: " + why;
+        set_notice(reopen_ ? PlayerMessage{retrying_text, {last_failure_}}
+                           : PlayerMessage{this_run_text, {why}});
         Log::error("cannot open the store " + file_.string() + " (" + why +
                    "); settings and progress stay in memory this run");
     }
@@ -260,7 +265,7 @@ Store::OpenResult Store::open_file(std::string& why) {
     }
 
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        notice_ = "Progress cannot be saved this run: the saved game is read-only.";
+        set_notice({"Progress cannot be saved this run: the saved game is read-only."});
         Log::warning("the store " + file_.string() + " is read-only; changes stay in memory this run");
     }
     sqlite3_busy_timeout(db_, 0);
@@ -279,14 +284,14 @@ bool Store::move_aside(const std::string& why, std::size_t salvaged) {
         aside = base + "-" + std::to_string(n);
     }
     if (err != 0) {
-        notice_ = "The saved progress is damaged and progress cannot be saved this run.";
+        set_notice({"The saved progress is damaged and progress cannot be saved this run."});
         Log::error("the store " + file_.string() + " is damaged (" + why +
                    ") and cannot be moved aside (" + std::strerror(err) +
                    "); settings and progress stay in memory this run");
         return false;
     }
-    notice_ = "The saved progress was damaged. " + std::to_string(salvaged) +
-              " saved values were recovered; anything else starts over.";
+    set_notice({"The saved progress was damaged. {} saved values were recovered; anything else starts over.",
+                {std::to_string(salvaged)}});
     Log::error("the store " + file_.string() + " is damaged (" + why + "); recovered " + std::to_string(salvaged) +
                " values, moved the damaged file aside to " + aside.string());
     return true;
@@ -389,11 +394,17 @@ bool Store::try_reopen() {
     return true;
 }
 
-std::string Store::saving_problem() const {
-    if (throwaway_ || unsaved_.empty()) return "";
-    if (last_failure_.empty()) return notice_.empty() ? "Progress cannot be saved." : notice_;
-    return "Progress cannot be saved: " + last_failure_ + (last_failure_.ends_with('.') ? "" : ".") +
-           (db_ || reopen_ ? keeps_trying : "");
+PlayerMessage Store::saving_problem_message() const {
+    if (throwaway_ || unsaved_.empty()) return {};
+    if (last_failure_.empty()) return notice_message_.empty() ? PlayerMessage{"Progress cannot be saved."} : notice_message_;
+    if (last_failure_ == notice_failure_) return notice_message_;  // still the trouble the run began with
+    const std::string reason = last_failure_ + (last_failure_.ends_with('.') ? "" : ".");
+    return {db_ || reopen_ ? retrying_text : because_text, {reason}};
+}
+
+void Store::set_notice(PlayerMessage message) {
+    notice_ = message.text();
+    notice_message_ = std::move(message);
 }
 
 std::vector<std::pair<std::string, int>> Store::all() const {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/services/player_message.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -44,8 +46,10 @@ public:
     void close();
 
     // What the player should be told about this run's saving when it starts (a damaged file
-    // recovered, a read-only or unusable store or folder); empty when all is well.
+    // recovered, a read-only or unusable store or folder); empty when all is well. The message
+    // is the same with its holes, for the player's language.
     const std::string& notice() const { return notice_; }
+    const PlayerMessage& notice_message() const { return notice_message_; }
     // Values whose last write has not reached the disk yet.
     std::size_t unsaved_count() const { return unsaved_.size(); }
     // How many writes this store has taken: a file system that persists later (the browser's)
@@ -55,7 +59,8 @@ public:
     // While progress written this run is not on disk (a full disk, a folder that cannot be
     // made, a read-only file): what the player should be told; empty once all of it is saved,
     // and always for a throwaway store.
-    std::string saving_problem() const;
+    std::string saving_problem() const { return saving_problem_message().text(); }
+    PlayerMessage saving_problem_message() const;
     // How many writes have failed this run, so that a watcher sees each new failure.
     std::size_t failed_writes() const { return failed_writes_; }
     // Why the pending values are not saved (the last failure, else the notice); empty when none.
@@ -80,6 +85,7 @@ private:
     std::map<std::string, int> salvage() const;
     bool write_row(std::string_view key, int value, std::string& error);
     std::string last_error() const;
+    void set_notice(PlayerMessage message);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -88,8 +94,10 @@ private:
     sqlite3_stmt* all_ = nullptr;
     // Values whose last write did not reach the disk; read before the file.
     std::map<std::string, int, std::less<>> unsaved_;
-    std::string notice_;
+    std::string notice_;  // notice_message_ in English
+    PlayerMessage notice_message_;
     std::string last_failure_;  // why the last write failed, while anything is unsaved
+    std::string notice_failure_;  // the failure the notice tells of, when it tells of one
     std::size_t failed_writes_ = 0;
     bool throwaway_ = false;  // in_memory(): never meant to reach the disk
     bool reopen_ = false;     // the file could not be opened: try again at the next write

@@ -56,6 +56,25 @@ TEST(SavingTrouble, ADataFolderThatCannotBeMadeIsToldOnScreen) {
     }
 }
 
+// The notice and the warning are the player's language, with the system's own words (the
+// folder, the reason) kept as they are.
+TEST(SavingTrouble, TheNoticesSpeakThePlayersLanguage) {
+    TempDir dir;
+    write_file(dir / "a_file", "not a folder");
+    write_file(dir / "s.txt", "0.5 state start.json\n1 tap Space\n1.5 tap M\n2 state later.json\n2.2 quit\n");
+    const std::string data_dir = (dir / "a_file").string();
+    ProgramResult r = run_program(skyhaul_binary(), {"--headless", "--language", "de", "--data-dir", data_dir, "--script", "s.txt"},
+                                  dir.path());
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    const std::string notice =
+        shown_text(json::parse(read_file(dir / "start.json")), "/StoreNoticeCanvas(Clone)/StoreNotice/Message");
+    EXPECT_NE(notice.find("Der Fortschritt kann nicht gespeichert werden: "), std::string::npos) << notice;
+    EXPECT_NE(notice.find(data_dir), std::string::npos) << "the folder is named as it is: " << notice;
+    EXPECT_NE(notice.find("Drück eine Taste, um weiterzumachen."), std::string::npos) << notice;
+    const std::string warning = shown_text(json::parse(read_file(dir / "later.json")), "/SaveWarning/Plate/Text");
+    EXPECT_NE(warning.find("Das Spiel versucht es weiter."), std::string::npos) << warning;
+}
+
 // A write past a file-size limit fails as on a full disk: the game keeps running (the signal the
 // kernel sends is ignored), warns, and the run ends as not saved.
 TEST(SavingTrouble, AFullDiskEndsTheRunAsNotSavedInsteadOfKillingIt) {

@@ -1,10 +1,10 @@
-#include "game/optional_components.h"
+#include "hub/optional_components.h"
 
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
 #include "engine/reflect/type_info.h"
 
-namespace sky::game {
+namespace sky::hub {
 namespace {
 
 Component* find_in(const GameObject& o, const TypeInfo& type) {
@@ -30,4 +30,4 @@ bool call_if_present(Engine& engine, std::string_view type_name, std::string_vie
     return c && call_method(*c, method);
 }
 
-}  // namespace sky::game
+}  // namespace sky::hub

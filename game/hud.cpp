@@ -1,4 +1,5 @@
-// The flight HUD of canvas_handler: altitude number and bar, the minimap switch, the lights.
+#include "game/hud.h"
+
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
@@ -6,8 +7,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/canvas_handler.h"
-#include "game/hud_format.h"
+#include "hub/hud_format.h"
+#include "hub/showing.h"
 #include "helicopter/helicopter_controller.h"
 
 namespace sky::game {
@@ -39,37 +40,40 @@ void show_canvas(const Ref<GameObject>& minimap, bool on) {
 
 }  // namespace
 
-void canvas_handler::CalculateAltitude() {
+void Hud::CalculateAltitude() {
+    const Ref<GameObject>& Player = hub_.Player;
     if (!Player) return;
+    Engine& engine = hub_.engine();
     const Vec3 p = Player->transform().position();
-    const std::int64_t step = engine().time().fixed_step_count();
+    const std::int64_t step = engine.time().fixed_step_count();
     if (Player.get() == altitude_of_ && step == altitude_step_) {
         // No step since the ray: the ground it found is still there, straight below.
         if (p == altitude_from_) return;
         Altitude = altitude_ground_ ? glm::length(p - Vec3(p.x, *altitude_ground_, p.z)) : p.y;
     } else {
-        auto hit = ground_below(physics_world(engine()), engine().layers(), *Player, p);
+        auto hit = ground_below(physics_world(engine), engine.layers(), *Player, p);
         altitude_ground_ = hit ? std::optional<float>(hit->point.y) : std::nullopt;
         Altitude = hit ? glm::length(p - hit->point) : p.y;
     }
     altitude_of_ = Player.get();
     altitude_from_ = p;
     altitude_step_ = step;
-    if (AltitudeText) AltitudeText->set_text(format_altitude(Altitude));
+    if (AltitudeText) AltitudeText->set_text(hub::format_altitude(Altitude));
     if (AltitudeFillImg) AltitudeFillImg->set_fill_amount(Altitude / 700.0f);
 }
 
 // Never over the crash prompt, whichever screen comes back under it.
-void canvas_handler::ShowMiniMap() { show_canvas(MiniMap, !showing(RespawnAfterCrash)); }
+void Hud::ShowMiniMap() { show_canvas(hub_.MiniMap, !hub::showing(hub_.RespawnAfterCrash)); }
 
-void canvas_handler::HideMiniMap() { show_canvas(MiniMap, false); }
+void Hud::HideMiniMap() { show_canvas(hub_.MiniMap, false); }
 
-void canvas_handler::Blinker() {
-    if (!helicopterController || !helicopterController->Blinker) return;
-    GameObject& lights = *helicopterController->Blinker;
+void Hud::Blinker() {
+    const auto& controller = flight_.helicopterController;
+    if (!controller || !controller->Blinker) return;
+    GameObject& lights = *controller->Blinker;
     bool on = !lights.active_self();
     lights.set_active(on);
-    set_showing(LightOn, on);
+    hub::set_showing(hub_.LightOn, on);
 }
 
 }  // namespace sky::game

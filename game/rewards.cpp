@@ -1,4 +1,5 @@
-// canvas_handler: rewarded videos for helicopters and the cash bonus.
+#include "game/rewards.h"
+
 #include <string>
 
 #include "ads/admob_manager.h"
@@ -8,8 +9,9 @@
 #include "platform/ads/ad_sdk.h"
 #include "engine/services/store.h"
 #include "engine/ui/text.h"
-#include "game/canvas_handler.h"
-#include "game/stored_keys.h"
+#include "hub/progress_rules.h"
+#include "hub/showing.h"
+#include "hub/stored_keys.h"
 
 namespace sky::game {
 
@@ -21,8 +23,8 @@ constexpr const char* failed_text = "No video right now. Try again later.";
 constexpr int loads_per_request = 1;
 }  // namespace
 
-void canvas_handler::WatchVideoAdForFreeCar() {
-    engine().store().set_int(keys::AdForCar, 1);
+void Rewards::WatchVideoAdForFreeCar() {
+    hub_.engine().store().set_int(hub::keys::AdForCar, 1);
     ads::AdmobManager* manager = ads::AdmobManager::instance;
     if (!manager) return;
     listen_to_video(manager->rewardBasedVideo);
@@ -36,7 +38,7 @@ void canvas_handler::WatchVideoAdForFreeCar() {
     }
 }
 
-void canvas_handler::listen_to_video(platform::RewardBasedVideoAd* video) {
+void Rewards::listen_to_video(platform::RewardBasedVideoAd* video) {
     if (video == listened_video_) return;
     if (listened_video_) unlisten_video();
     listened_video_ = video;
@@ -55,11 +57,11 @@ void canvas_handler::listen_to_video(platform::RewardBasedVideoAd* video) {
     // The garage page under the video shows what it paid as soon as it closes.
     video->on_ad_closed.subscribe([this](const platform::AdEvent&) {
         video_status("", true);
-        if (showing(VehicleSelectionPanel)) OpenGarage(PlayerToSelect);
+        if (hub::showing(hub_.VehicleSelectionPanel)) calls_.call("OpenGarage", MethodArg{hub_.PlayerToSelect});
     }, this);
 }
 
-void canvas_handler::unlisten_video() {
+void Rewards::unlisten_video() {
     if (!listened_video_) return;
     auto& v = *listened_video_;
     for (platform::AdNotification* n : {&v.on_ad_loaded, &v.on_ad_failed_to_load, &v.on_ad_opening, &v.on_ad_closed})
@@ -67,26 +69,23 @@ void canvas_handler::unlisten_video() {
     listened_video_ = nullptr;
 }
 
-void canvas_handler::video_status(const std::string& text, bool button_on) {
+void Rewards::video_status(const std::string& text, bool button_on) {
     if (VideoStatus) {
         VideoStatus->set_text(text);
-        set_showing(Ref<GameObject>(&VideoStatus->game_object()), !text.empty());
+        hub::set_showing(Ref<GameObject>(&VideoStatus->game_object()), !text.empty());
     }
     if (auto* button = VideoButton ? VideoButton->get_component<Button>() : nullptr) button->set_interactable(button_on);
 }
 
-void canvas_handler::RewardForCar() {
-    Store& store = engine().store();
-    store.set_int(keys::VideosWatched, keys::progress_plus(store.get_int(keys::VideosWatched, 0), 1));
+void Rewards::RewardForCar() {
+    hub::award_video(hub_.engine().store());
     if (ads::AdmobManager::instance) ads::AdmobManager::instance->RequestRewardedVideo("Vehicle");
 }
 
-void canvas_handler::CashAfterVideoAd() {
-    Store& store = engine().store();
-    store.set_int(keys::Cash, keys::progress_plus(store.get_int(keys::Cash, 100), 500));
-    const std::string cash = std::to_string(keys::progress_value(store.get_int(keys::Cash, 100))) + " $";
-    if (TotalCashIncarSelection) TotalCashIncarSelection->set_text(cash);
-    if (TotalCash) TotalCash->set_text(cash);
+void Rewards::CashAfterVideoAd() {
+    const std::string cash = std::to_string(hub::award_cash_bonus(hub_.engine().store())) + " $";
+    if (hub_.TotalCashIncarSelection) hub_.TotalCashIncarSelection->set_text(cash);
+    if (hub_.TotalCash) hub_.TotalCash->set_text(cash);
 }
 
 }  // namespace sky::game

@@ -1,19 +1,22 @@
-// The garage of canvas_handler: browsing the helicopters, their stats and locks, selection.
-// Nothing is spent: a helicopter is available once the lifetime cash or the videos watched reach
-// its threshold, recomputed every time its page is drawn.
+#include "game/garage.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/services/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/canvas_handler.h"
 #include "game/optional_components.h"
-#include "game/stored_keys.h"
+#include "hub/progress_rules.h"
+#include "hub/showing.h"
+#include "hub/stored_keys.h"
 #include "platform/animated_text.h"
 
 namespace sky::game {
 namespace {
+
+using hub::set_showing;
+using hub::showing;
 
 void set_text(const Ref<Text>& text, std::string value) {
     if (text) text->set_text(std::move(value));
@@ -36,24 +39,25 @@ void animate(const Ref<Text>& text, std::string value) {
 
 }  // namespace
 
-void canvas_handler::GoToGarage() {
-    click();
-    set_showing(MainMenuPanel, false);
-    set_showing(VehicleSelectionPanel, true);
-    set_text(TotalCashIncarSelection, std::to_string(keys::progress_value(engine().store().get_int(keys::Cash, 100))) + " $");
-    OpenGarage(PlayerToSelect);
-    call_if_present(engine(), "XPR_Manager", "ResetMainBanners");
+void Garage::GoToGarage() {
+    calls_.click();
+    set_showing(hub_.MainMenuPanel, false);
+    set_showing(hub_.VehicleSelectionPanel, true);
+    set_text(hub_.TotalCashIncarSelection, std::to_string(hub::cash(hub_.engine().store())) + " $");
+    OpenGarage(hub_.PlayerToSelect);
+    call_if_present(hub_.engine(), "XPR_Manager", "ResetMainBanners");
 }
 
-void canvas_handler::OpenGarage(int No) {
+void Garage::OpenGarage(int No) {
+    int& shown = hub_.PlayerToSelect;
     const int n = static_cast<int>(DummyHelicopters.size());
-    if (n > 0 && (PlayerToSelect < 0 || PlayerToSelect >= n)) {
+    if (n > 0 && (shown < 0 || shown >= n)) {
         // A stored selection from a build with more helicopters.
-        Log::error("canvas_handler: no helicopter " + std::to_string(PlayerToSelect) + " in the garage; showing 0");
-        if (No == PlayerToSelect) No = 0;
-        PlayerToSelect = 0;
+        Log::error("canvas_handler: no helicopter " + std::to_string(shown) + " in the garage; showing 0");
+        if (No == shown) No = 0;
+        shown = 0;
     }
-    if (PlayerToSelect >= 0 && PlayerToSelect < n) set_showing(DummyHelicopters[PlayerToSelect], true);
+    if (shown >= 0 && shown < n) set_showing(DummyHelicopters[shown], true);
     set_showing(Lock, false);
 
     // Wide enough that no page number a binding passes can overflow.
@@ -64,12 +68,12 @@ void canvas_handler::OpenGarage(int No) {
     set_fill(EngineStatImg, static_cast<float>(7500 + 1500 * no) / 22000.0f);
     if (No >= 0 && No < static_cast<int>(HelicopterNames.size())) set_text(HelicopterName, HelicopterNames[No]);
 
-    const int cash = keys::progress_value(engine().store().get_int(keys::Cash, 100));
-    const int videos = keys::progress_value(engine().store().get_int(keys::VideosWatched, 0));
-    const bool locked = cash < 1500 * no && videos < 10 * no;
+    const Store& store = hub_.engine().store();
+    const int videos = hub::videos_watched(store);
+    const bool locked = !hub::helicopter_unlocked(store, No);
     set_showing(Lock, locked);
     set_showing(GarageObj, true);
-    set_showing(VehicleSelectionPanel, true);
+    set_showing(hub_.VehicleSelectionPanel, true);
 
     if (!locked) {
         set_showing(SelectPlayerBtn, true);
@@ -77,46 +81,50 @@ void canvas_handler::OpenGarage(int No) {
         return;
     }
     set_showing(SelectPlayerBtn, false);
-    animate(PriceTxt, "Get " + std::to_string(1500 * no) + " $ to unlock");
+    animate(PriceTxt, "Get " + std::to_string(hub::unlock_cash(No)) + " $ to unlock");
     set_text(VideosToWatch, "Watch " + std::to_string(No) + "0 videos to unlock");
     set_text(VideosWatched, std::to_string(videos) + "/" + std::to_string(No) + "0");
-    ValueToMinus = static_cast<float>(videos) / static_cast<float>(10 * no);
+    ValueToMinus = static_cast<float>(videos) / static_cast<float>(hub::unlock_videos(No));
     set_fill(VideosFillImg, ValueToMinus);
 }
 
-void canvas_handler::say_locked() {
+bool Garage::garage_refuses_play() {
+    if (!showing(Lock)) return false;
     animate(PriceTxt, "This helicopter is locked: unlock it or pick another");
+    return true;
 }
 
-void canvas_handler::CloseGarage() {
-    set_showing(VehicleSelectionPanel, false);
+void Garage::CloseGarage() {
+    set_showing(hub_.VehicleSelectionPanel, false);
     set_showing(GarageObj, false);
 }
 
-void canvas_handler::Next() {
-    click();
+void Garage::Next() {
+    calls_.click();
     const int n = static_cast<int>(DummyHelicopters.size());
     if (n == 0) return;
-    if (PlayerToSelect >= 0 && PlayerToSelect < n) set_showing(DummyHelicopters[PlayerToSelect], false);
-    PlayerToSelect = PlayerToSelect >= n - 1 ? 0 : PlayerToSelect + 1;
-    OpenGarage(PlayerToSelect);
+    int& shown = hub_.PlayerToSelect;
+    if (shown >= 0 && shown < n) set_showing(DummyHelicopters[shown], false);
+    shown = shown >= n - 1 ? 0 : shown + 1;
+    OpenGarage(shown);
 }
 
-void canvas_handler::Previous() {
-    click();
+void Garage::Previous() {
+    calls_.click();
     const int n = static_cast<int>(DummyHelicopters.size());
     if (n == 0) return;
-    if (PlayerToSelect >= 0 && PlayerToSelect < n) set_showing(DummyHelicopters[PlayerToSelect], false);
-    PlayerToSelect = PlayerToSelect <= 0 ? n - 1 : PlayerToSelect - 1;
-    OpenGarage(PlayerToSelect);
+    int& shown = hub_.PlayerToSelect;
+    if (shown >= 0 && shown < n) set_showing(DummyHelicopters[shown], false);
+    shown = shown <= 0 ? n - 1 : shown - 1;
+    OpenGarage(shown);
 }
 
-void canvas_handler::SelectPlayer() {
-    play_sound(btn_click, 0.7f);
-    engine().store().set_int(keys::PlayerNo, PlayerToSelect);
+void Garage::SelectPlayer() {
+    calls_.click(0.7f);
+    hub_.engine().store().set_int(hub::keys::PlayerNo, hub_.PlayerToSelect);
     animate(PriceTxt, "Player selected. Hit play button");
 }
 
-void canvas_handler::ResetCar() { click(); }
+void Garage::ResetCar() { calls_.click(); }
 
 }  // namespace sky::game

@@ -1,10 +1,10 @@
-#include "game/hud_format.h"
+#include "hub/hud_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace sky::game {
+namespace sky::hub {
 
 std::string format_altitude(float metres) {
     double v = std::isfinite(metres) ? static_cast<double>(metres) : 0.0;
@@ -28,4 +28,4 @@ std::string clock_text(int seconds) {
     return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
 
-}  // namespace sky::game
+}  // namespace sky::hub

@@ -1,6 +1,6 @@
-// A game controller in flight, on canvas_handler: the left stick works the on-screen joystick as
-// a finger would, the triggers, shoulders and face buttons press the HUD's own buttons, Start
-// pauses. Every press goes through the pointer queue at the button's aim point, so the
+// A game controller in flight: the left stick works the on-screen joystick as a finger would,
+// the triggers, shoulders and face buttons press the HUD's own buttons (Start pauses, with the
+// pause key: game/screens.cpp). Every press goes through the pointer queue at the button's aim point, so the
 // controller can do no more than a finger on the buttons the player sees. The right stick turns
 // (see build_commands); B and Back are the back key (the engine's doing); menus are the focus's.
 #include <algorithm>
@@ -14,7 +14,8 @@
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_probe.h"
 #include "engine/ui/ui_system.h"
-#include "game/canvas_handler.h"
+#include "game/flight_input.h"
+#include "hub/showing.h"
 #include "helicopter/simple_touch_controller.h"
 
 namespace sky::game {
@@ -36,7 +37,7 @@ bool pad_pressed(const Gamepad& pad, const char* input) {
 // Controller input and the HUD button it presses: the first of the buttons (paths under
 // GamePlay) that a pointer can reach at that moment. The gun and rocket buttons are found by
 // name, whatever key the keyboard uses for them.
-const canvas_handler::PadBinding canvas_handler::pad_bindings[] = {
+const FlightInput::PadBinding FlightInput::pad_bindings[] = {
     {"righttrigger", {"SpeedUpClick"}},
     {"lefttrigger", {"SpeedDownClick"}},
     {"leftshoulder", {"LeftTurnClick"}},
@@ -48,10 +49,11 @@ const canvas_handler::PadBinding canvas_handler::pad_bindings[] = {
     {"dpdown", {"Blinker"}},
 };
 
-void canvas_handler::GamepadInput() {
-    Gamepad& pad = engine().gamepad();
-    if (pad.went_down("start") && pause_toggle_allowed()) Pause_Resume();
-    const bool flying = showing(GamePlay) && pad.connected() > 0;
+void FlightInput::GamepadInput() {
+    Engine& engine = hub_.engine();
+    Gamepad& pad = engine.gamepad();
+    const Ref<GameObject>& GamePlay = hub_.GamePlay;
+    const bool flying = hub::showing(GamePlay) && pad.connected() > 0;
     if (!flying && !stick_.down && std::none_of(std::begin(pad_holds_), std::end(pad_holds_), [](const PadHold& h) { return h.down; }))
         return;  // nothing to press and nothing to let go of
     for (std::size_t i = 0; i < std::size(pad_bindings); ++i) {
@@ -63,14 +65,14 @@ void canvas_handler::GamepadInput() {
                 if (!path) break;
                 GameObject* button = GamePlay->find_child(path);
                 if (!button) continue;
-                PointerAim aim = aim_at(engine(), *button);
+                PointerAim aim = aim_at(engine, *button);
                 if (!aim.problem.empty()) continue;
-                engine().pointers().push({PointerEvent::Type::Down, id, aim.point});
+                engine.pointers().push({PointerEvent::Type::Down, id, aim.point});
                 hold = {true, aim.point};
                 break;
             }
         } else if (!want && hold.down) {
-            engine().pointers().push({PointerEvent::Type::Up, id, hold.point});
+            engine.pointers().push({PointerEvent::Type::Up, id, hold.point});
             hold.down = false;
         }
     }
@@ -79,8 +81,9 @@ void canvas_handler::GamepadInput() {
 
 // The left stick as a finger on the joystick's drag area: down at its centre, moved to where
 // the knob would be for the stick's deflection, lifted when the stick comes back to rest.
-void canvas_handler::pad_stick(bool flying) {
-    const Gamepad& pad = engine().gamepad();
+void FlightInput::pad_stick(bool flying) {
+    Engine& engine = hub_.engine();
+    const Gamepad& pad = engine.gamepad();
     const float x = pad.axis("leftx"), forward = -pad.axis("lefty");
     const bool pushed = flying && std::sqrt(x * x + forward * forward) > stick_rest;
     DragArea* area = STC ? STC->game_object().get_component_in_parent<DragArea>() : nullptr;
@@ -89,29 +92,29 @@ void canvas_handler::pad_stick(bool flying) {
         // The drag ended without us (the joystick was hidden): start afresh next time.
         const bool lost = !area || (stick_.frames > 2 && !area->holds(stick_pointer));
         if (!pushed || lost) {
-            engine().pointers().push({PointerEvent::Type::Up, stick_pointer, stick_.position});
+            engine.pointers().push({PointerEvent::Type::Up, stick_pointer, stick_.position});
             stick_.down = false;
             return;
         }
     } else {
         if (!pushed || !area) return;
-        PointerAim aim = aim_at(engine(), area->game_object());
+        PointerAim aim = aim_at(engine, area->game_object());
         if (!aim.problem.empty() || aim.target != area) return;
-        engine().pointers().push({PointerEvent::Type::Down, stick_pointer, aim.point});
+        engine.pointers().push({PointerEvent::Type::Down, stick_pointer, aim.point});
         stick_ = {true, aim.point, aim.point, area->knob_offset(), 0};
     }
     float ppu = 1;
-    if (UiSystem* ui = engine().system<UiSystem>())
+    if (UiSystem* ui = engine.system<UiSystem>())
         if (const UiElement* e = ui->element_of(area->game_object())) ppu = e->pixels_per_unit;
     // The drag area's position: 0 fully right or forward, 1 fully left or back, 0.5 at rest.
     const Vec2 wanted((1 - x) * 0.5f, (1 - forward) * 0.5f);
     const Vec2 move = (area->offset_for(wanted) - stick_.press_offset) * ppu;
     stick_.position = stick_.press_point + Vec2(move.x, -move.y);
-    engine().pointers().push({PointerEvent::Type::Move, stick_pointer, stick_.position});
+    engine.pointers().push({PointerEvent::Type::Move, stick_pointer, stick_.position});
 }
 
-void canvas_handler::skip_hud_focus() {
-    if (UiFocus* focus = ui_focus(engine()); focus && GamePlay) focus->skip_under(*GamePlay);
+void FlightInput::skip_hud_focus() {
+    if (UiFocus* focus = ui_focus(hub_.engine()); focus && hub_.GamePlay) focus->skip_under(*hub_.GamePlay);
 }
 
 }  // namespace sky::game

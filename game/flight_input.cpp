@@ -1,9 +1,8 @@
-// The flight input of canvas_handler: the key table, the command array built and delivered every
-// fixed step, the joystick's backward push and the six on-screen hold buttons.
+#include "game/flight_input.h"
+
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
-#include "game/canvas_handler.h"
 #include "helicopter/flight_keys.h"
 #include "helicopter/simple_touch_controller.h"
 
@@ -17,7 +16,7 @@ constexpr float pad_turn_threshold = 0.5f;
 
 }  // namespace
 
-void canvas_handler::build_key_table() {
+void FlightInput::build_key_table() {
     helicopter::build_key_table({&SpeedUp, &SpeedDown, &Forward, &Back, &Left, &Right, &TurnLeft, &TurnRight},
                                 keyCodes);
     // Eight keys, one turn of the controller and two joystick commands at most: the steady
@@ -25,38 +24,38 @@ void canvas_handler::build_key_table() {
     commands_.reserve(hub::pressed_key_code_count + 3);
 }
 
-void canvas_handler::fixed_update() { build_commands(); }
-
-void canvas_handler::build_commands() {
+void FlightInput::build_commands() {
+    using hub::PressedKeyCode;
+    Engine& engine = hub_.engine();
     commands_.clear();
-    helicopter::append_held_keys(engine().keyboard(), keyCodes, commands_);
+    helicopter::append_held_keys(engine.keyboard(), keyCodes, commands_);
     // The controller's right stick turns as Q and E do.
-    const float turn = engine().gamepad().axis("rightx");
+    const float turn = engine.gamepad().axis("rightx");
     if (turn < -pad_turn_threshold) commands_.push_back(PressedKeyCode::TurnLeftPressed);
     if (turn > pad_turn_threshold) commands_.push_back(PressedKeyCode::TurnRightPressed);
     const Vec2 v = STC ? STC->movementVector : Vec2(0, 0);
     if (v.x > sideways_threshold) commands_.push_back(PressedKeyCode::RightPressed);
     if (v.x < -sideways_threshold) commands_.push_back(PressedKeyCode::LeftPressed);
     if (v.y > longitudinal_threshold) commands_.push_back(PressedKeyCode::ForwardPressed);
-    if (v.y < -longitudinal_threshold && Player) {
+    if (v.y < -longitudinal_threshold && hub_.Player) {
         // Pulling back pushes the helicopter backwards instead of tilting it.
-        if (auto* body = Player->get_component<Rigidbody>())
+        if (auto* body = hub_.Player->get_component<Rigidbody>())
             body->add_relative_force(Vec3(0, 0, -backward_push), ForceMode::Force);
     }
-    if (KeyPressed.count()) KeyPressed.emit(PressedKeys(commands_));
+    if (hub_.KeyPressed.count()) hub_.KeyPressed.emit(hub::PressedKeys(commands_));
 }
 
-void canvas_handler::SpeedUpClick(bool pressed) { speedUpkey = pressed; }
-void canvas_handler::SpeedDownClick(bool pressed) { speedDownkey = pressed; }
-void canvas_handler::LeftTurnClick(bool pressed) { LeftTurnKey = pressed; }
-void canvas_handler::RightTurnClick(bool pressed) { RightTurnKey = pressed; }
-void canvas_handler::LeftClick(bool pressed) { LeftKey = pressed; }
-void canvas_handler::RightClick(bool pressed) { RightKey = pressed; }
+void FlightInput::SpeedUpClick(bool pressed) { hub_.speedUpkey = pressed; }
+void FlightInput::SpeedDownClick(bool pressed) { hub_.speedDownkey = pressed; }
+void FlightInput::LeftTurnClick(bool pressed) { hub_.LeftTurnKey = pressed; }
+void FlightInput::RightTurnClick(bool pressed) { hub_.RightTurnKey = pressed; }
+void FlightInput::LeftClick(bool pressed) { hub_.LeftKey = pressed; }
+void FlightInput::RightClick(bool pressed) { hub_.RightKey = pressed; }
 
-void canvas_handler::ResetInput() { clear_hold_flags(); }
+void FlightInput::ResetInput() { clear_hold_flags(); }
 
-void canvas_handler::clear_hold_flags() {
-    speedUpkey = speedDownkey = LeftKey = RightKey = LeftTurnKey = RightTurnKey = false;
+void FlightInput::clear_hold_flags() {
+    hub_.speedUpkey = hub_.speedDownkey = hub_.LeftKey = hub_.RightKey = hub_.LeftTurnKey = hub_.RightTurnKey = false;
 }
 
 }  // namespace sky::game
