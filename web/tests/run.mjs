@@ -167,11 +167,27 @@ const cases = {
       .catch(async (e) => check(false, e.message + ': ' + (await size())));
   },
 
-  // Once the service worker has the site, the page loads and plays with the server gone.
+  // Once the service worker has the site, the page loads and plays with the server gone. The page
+  // is an app a phone can install: its manifest (full screen, landscape) has icons up to 512 px
+  // that load.
   async offline({ browser, base, server }) {
     const page = await open(browser);
     await page.goto(base);
     await firstFrame(page, minute);
+    const app = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const manifest = await (await fetch(link.href)).json();
+      const icons = [];
+      for (const icon of manifest.icons || []) {
+        const img = new Image();
+        img.src = new URL(icon.src, link.href).href;
+        icons.push(await img.decode().then(() => ({ sizes: icon.sizes, width: img.naturalWidth }), () => ({ sizes: icon.sizes, width: 0 })));
+      }
+      return { display: manifest.display, orientation: manifest.orientation, icons };
+    });
+    check(app.display === 'fullscreen' && app.orientation === 'landscape', 'the manifest: ' + JSON.stringify(app));
+    check(app.icons.length > 0 && app.icons.every((i) => i.sizes === `${i.width}x${i.width}`), 'the icons do not load at their sizes: ' + JSON.stringify(app.icons));
+    check(app.icons.some((i) => i.width >= 512), 'no icon of 512 px, which an installed app needs: ' + JSON.stringify(app.icons));
     await page.evaluate(() => navigator.serviceWorker.ready);
     await until('the service worker to control the page', () => page.evaluate(() => !!navigator.serviceWorker.controller) || page.reload().then(() => false), minute);
     await stop(server);
