@@ -11,10 +11,12 @@
 #include "engine/core/log.h"
 #include "engine/core/printable.h"
 #include "engine/engine.h"
+#include "engine/input/bindings.h"
 #include "engine/render/texture.h"
 #include "engine/services/random.h"
 #include "engine/services/store.h"
 #include "engine/web/web.h"
+#include "platform/settings/binding_button.h"
 
 namespace sky::ads {
 namespace {
@@ -124,7 +126,10 @@ void XPR_Manager::start() {
 }
 
 void XPR_Manager::update() {
-    if (engine().keyboard().went_down("G")) ResetMainBanners();
+    // G, or the key the player bound the game's "Banners" action to.
+    const InputBindings* bindings = engine().system<InputBindings>();
+    const std::string_view key = bindings && bindings->defined("Banners") ? bindings->key_name("Banners") : "G";
+    if (engine().keyboard().went_down(key) && !platform::BindingButton::busy(engine())) ResetMainBanners();
 }
 
 bool XPR_Manager::off_frame() { return web(engine()).decoding_mode() == ImageDecoding::Mode::Thread; }
@@ -360,6 +365,10 @@ RoutineTask XPR_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
             co_return;
         }
         Log::debug(std::to_string(screen));  // a line for each slot: only for those who ask for them
+        // Never this game itself, whatever the installed check says: the desktop has no list of
+        // installed apps to leave it out by, and even a re-run that shows installed apps must not
+        // promote the game to its own player.
+        if (s.adurl.find(BundleID) != std::string::npos) continue;
         bool is_installed = !SkipInstalledCheck && installed(s.adurl);
         bool duplicate = std::any_of(collected.begin(), collected.end(),
                                      [&](const std::string& id) { return s.adurl.find(id) != std::string::npos; });

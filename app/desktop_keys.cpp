@@ -8,6 +8,8 @@
 #include "engine/render/screenshot.h"
 #include "engine/services/folders.h"
 #include "engine/window/window.h"
+#include "hub/game_actions.h"
+#include "platform/settings/binding_button.h"
 
 namespace sky::app {
 
@@ -27,10 +29,13 @@ std::filesystem::path screenshot_name(const std::filesystem::path& folder) {
 void DesktopKeys::input_phase() {
     note_.tick();
     const Keyboard& keys = engine_.keyboard();
+    const InputBindings& bindings = hub::game_bindings(engine_);
+    const bool binding = platform::BindingButton::busy(engine_);  // F11 or F12 being bound, not used
+    const std::string_view fullscreen_key = bindings.key_name(hub::action::Fullscreen);
     const bool alt = keys.held("Left Alt") || keys.held("Right Alt");
     // Each press switches once, even two presses landing in one frame.
-    const int switches = keys.went_down("F11") + (alt && (keys.went_down("Return") || keys.went_down("Keypad Enter")));
-    if (window_ && switches % 2 == 1) window_->set_fullscreen(!window_->fullscreen());
+    const int switches = keys.went_down(fullscreen_key) + (alt && (keys.went_down("Return") || keys.went_down("Keypad Enter")));
+    if (window_ && !binding && switches % 2 == 1) window_->set_fullscreen(!window_->fullscreen());
     // The note says what became of the last shot once the renderer has written it (or failed).
     if (shot_ && shot_->done) {
         const Shot shot = std::move(*shot_);
@@ -40,7 +45,7 @@ void DesktopKeys::input_phase() {
         else note_.show(m.format("The screenshot could not be saved to {}: {}", {shot.file.string(), shot.why}), note_seconds);
     }
     // One shot at a time: the one asked for is written with the next frame drawn.
-    if (!keys.went_down("F12") || shot_) return;
+    if (binding || !keys.went_down(bindings.key_name(hub::action::Screenshot)) || shot_) return;
     const std::filesystem::path folder = folders_.pictures_dir();
     std::error_code ec;
     if (!make_folders(folder, ec)) {

@@ -21,7 +21,7 @@ namespace sky::app {
 class DesktopKeys : public EngineSystem {
 public:
     DesktopKeys(Engine& engine, std::shared_ptr<Window> window, DesktopFolders folders)
-        : engine_(engine), window_(std::move(window)), folders_(std::move(folders)), note_(engine, "ScreenshotNote", ScreenNote::Edge::Foot) {}
+        : engine_(engine), window_(std::move(window)), folders_(std::move(folders)), note_(engine, "ScreenshotNote", ScreenNote::Edge::UnderTopRow) {}
     void input_phase() override;
 
     static constexpr float note_seconds = 3;

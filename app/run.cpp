@@ -18,6 +18,8 @@
 #include "autopilot/autopilot.h"
 #include "app/desktop_folders.h"
 #include "app/desktop_keys.h"
+#include "app/display_settings.h"
+#include "hub/game_actions.h"
 #include "app/language_choice.h"
 #include "app/text_audit.h"
 #include "app/frame_loop.h"
@@ -269,7 +271,9 @@ int run(int argc, char** argv) {
     if (!already_running && !recorder->open(engine.paths().root / last_run_replay, replay_why))
         Log::warning("cannot keep this run's replay as " + (engine.paths().root / last_run_replay).string() + ": " + replay_why);
     recorder->begin(config.seed, engine.store().all());
+    hub::game_bindings(engine);
     if (desktop) engine.add_system<DesktopKeys>(engine, window, folders);
+    DisplaySettings& display = engine.add_system<DisplaySettings>(engine, desktop && !in_browser ? window : nullptr, !fixed_frames, !opt.window_set);
     engine.add_system<SaveWarning>(engine);
     if (instance.result() == InstanceLock::Result::Unavailable)
         Log::warning("cannot tell whether another copy of the game uses this data folder: " + instance.why());
@@ -291,6 +295,7 @@ int run(int argc, char** argv) {
     report.add_section(ads_section);
     report.add_section(gamepad_section);
     report.add_section(settings_section);
+    report.add_section(display_section);
     ScriptPlayer player(engine, report, std::move(commands));
     player.on_watch = [recorder, &run_time](const ScriptCommand& cmd) {
         recorder->frame_time(run_time);
@@ -343,6 +348,7 @@ int run(int argc, char** argv) {
         if (replay_steps) dt = player.frame_dt();
         recorder->frame(run_time, dt);
         engine.frame(dt);
+        display.wait_for_cap();
         ++frame;
         run_time = fixed_frames && !replay_steps ? static_cast<double>(frame) * headless_frame : run_time + dt;
         if (engine.device().quit_requested()) return false;

@@ -15,11 +15,13 @@ void ScreenNote::build() {
     root.add_component<Canvas>().sort_order = 1000;
     GameObject& plate = engine_.create_object("Plate", &root);
     auto& rt = plate.add_component<RectTransform>();
-    const float y = edge_ == Edge::Top ? 1.0f : 0.0f;
-    rt.anchor_min = rt.anchor_max = Vec2(0.5f, y);
-    rt.pivot = Vec2(0.5f, y);
-    rt.anchored_position = Vec2(0, edge_ == Edge::Top ? -24.0f : 24.0f);
-    rt.size_delta = Vec2(1100, 40);
+    rt.anchor_min = rt.anchor_max = Vec2(0.5f, 1.0f);
+    rt.pivot = Vec2(0.5f, 1.0f);
+    const bool top = edge_ == Edge::Top;
+    // Under the top row: below the altitude card, the counter and the round buttons, between the
+    // minimap and the panels on the left.
+    rt.anchored_position = Vec2(0, top ? -24.0f : -112.0f);
+    rt.size_delta = top ? Vec2(1100, 40) : Vec2(500, 60);
     auto& back = plate.add_component<Image>();
     back.color = Color{0.06f, 0.09f, 0.13f, 0.85f};
     back.raycast_target = false;
@@ -29,7 +31,7 @@ void ScreenNote::build() {
     lrt.anchor_max = Vec2(1, 1);
     lrt.size_delta = Vec2(0, 0);
     auto& text = label.add_component<Text>();
-    text.font_size = 20;
+    text.font_size = top ? 20 : 17;
     text.alignment = TextAlignment::MiddleCenter;
     text.raycast_target = false;
     root_.reset(&root);

@@ -1,7 +1,9 @@
 #pragma once
-// A one-line note over everything on screen, on a canvas of its own kept across scene loads:
-// the screenshot note at the foot of the screen, the saving warning at the top. It takes no
-// pointer, so it never covers a button.
+// A note over everything on screen, on a canvas of its own kept across scene loads: the saving
+// warning across the top, the screenshot note in the middle under the top row. It takes no
+// pointer; the screenshot note is also narrow enough to stay clear of the buttons and panels
+// every screen keeps at its sides and foot (the stick, the hold buttons, PLAY), wrapping a long
+// folder name onto a second line.
 #include <string>
 
 #include "engine/core/ref.h"
@@ -15,7 +17,7 @@ namespace sky::app {
 
 class ScreenNote {
 public:
-    enum class Edge { Top, Foot };
+    enum class Edge { Top, UnderTopRow };
     ScreenNote(Engine& engine, std::string name, Edge edge) : engine_(engine), name_(std::move(name)), edge_(edge) {}
 
     // Shown for seconds of real time, or until hidden when seconds is 0.

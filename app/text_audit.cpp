@@ -9,11 +9,13 @@
 namespace sky::app {
 
 // At the frame's end the layout holds what the frame showed. A typewriter's label shows parts
-// of a text the typewriter looked up whole, so it is left to the typewriter.
+// of a text the typewriter looked up whole, so it is left to the typewriter; a text code wrote in
+// the player's language (a hint with a key in it) was looked up as its pattern when it was made.
 void TextAudit::frame_end() {
     for (const UiElement& e : ui_system(engine_).elements()) {
         auto* text = e.graphic ? component_cast<Text>(e.graphic) : nullptr;
-        if (text && !e.object->get_component<platform::AnimatedText>()) engine_.messages().translate(text->text, scratch_);
+        if (text && text->translate && !e.object->get_component<platform::AnimatedText>())
+            engine_.messages().translate(text->context, text->text, scratch_);
     }
 }
 

@@ -3,11 +3,12 @@
 // screen or a prompt), the autopilot flies a mission to show what the game asks. It plays
 // against a throwaway copy of the store, so nothing it does reaches the player's progress; any
 // input hands control back: the player's store returns and the menu is rebuilt as it was, with
-// no helicopter left flying.
+// no helicopter left flying. While it flies, a card at the foot of the screen says so.
 #include <functional>
 #include <memory>
 
 #include "autopilot/autopilot.h"
+#include "engine/core/ref.h"
 
 namespace sky {
 class Engine;
@@ -34,6 +35,7 @@ private:
     void end();
     bool menu_settled() const;
     void give_back_store();
+    void show_card();
 
     Engine& engine_;
     Eyes eyes_;
@@ -43,6 +45,7 @@ private:
     int next_mission_ = 1;
     std::unique_ptr<Autopilot> pilot_;
     std::unique_ptr<Store> players_store_;
+    Ref<GameObject> card_;  // the card saying it is a demo, on a canvas of its own
     // After a flight: frames the rebuilt menu has had on the throwaway store, and its time left.
     int settle_frames_ = 0;
     double settle_left_ = 0;

@@ -178,10 +178,12 @@ Stick ScreenPilot::hover(Flight& flight, Vec3 at, float heading, float max_sink)
     const float eu = want_up - pose_.velocity.y;
     s.up = hover_held_.up ? eu > 0.1f : eu > 0.5f;
     s.down = !s.up && (hover_held_.down ? -eu > 0.15f : -eu > 0.6f);
-    flight.turn_to(heading, s);
     Vec3 d = at - pose_.position;
     d.y = 0;
     const float dist = horizontal(d);
+    // The stick back only brakes: a point well behind is reached nose first.
+    if (dist > 2 && glm::dot(d, pose_.forward) < -0.5f * dist) heading = Flight::bearing(pose_.position, at);
+    flight.turn_to(heading, s);
     const float speed = std::min(5.0f, 0.3f * dist);
     const Vec3 want = dist > 1e-3f ? d * (speed / dist) : Vec3(0, 0, 0);
     Vec3 e = want - pose_.velocity;
@@ -410,19 +412,23 @@ Stick ScreenPilot::combat(Flight& flight, Hands& hands, double now) {
 Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
     enum { to_crate, lowering, carrying, dropped, to_pad };
     auto target = objective();
-    if (!target) return search(flight);
     const ScreenLook& l = late().look;
-    if (phase_ == to_crate || phase_ == lowering) {
-        if (!worked_) worked_ = *target;
-        // The marker moved on from the crate under the helicopter: the hook has it.
-        if (flat_distance(*target, *worked_) > 12 && flat_distance(pose_.position, *worked_) < 4) {
+    if ((phase_ == to_crate || phase_ == lowering) && worked_ && flat_distance(pose_.position, *worked_) < 10) {
+        // The marker moved on from the crate under the helicopter (seen elsewhere, or only the
+        // edge arrow showing, much farther off): the hook has it.
+        const float near = glm::length(*worked_ - pose_.position);
+        const bool moved_on = target ? flat_distance(*target, *worked_) > 12 : l.edge && l.distance > near + 15;
+        if (moved_on) {
             pickup_ = worked_;
             phase_ = carrying;
             phase_at_ = now;
-            worked_ = *target;
+            worked_ = target;
             over_since_ = -1;
+            settled_heading_.reset();
         }
     }
+    if (!target) return search(flight);
+    if (!worked_) worked_ = *target;
     Leg leg;
     switch (phase_) {
         case to_crate: {
@@ -481,6 +487,7 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
                 phase_ = dropped;
                 phase_at_ = now;
                 worked_ = z;  // the drop zone, from here on
+                dropped_from_ = pose_.position.y;
             }
             if (off > 12) {
                 settled_heading_.reset();
@@ -494,11 +501,14 @@ Stick ScreenPilot::cargo(Flight& flight, Hands& hands, double now) {
             // does, the marker moves on to the pad. Still on the crate a while later: it missed
             // the zone, and is picked up again.
             // Another crate is not the pad: the pad is away from where the crates lay.
-            const bool moved_on = now - phase_at_ > 4 && flat_distance(*target, *worked_) > 12 &&
+            // A crate that rolls off stays near the zone; the pad is well away from it.
+            const bool moved_on = now - phase_at_ > 4 && flat_distance(*target, *worked_) > 30 &&
                                   (!pickup_ || flat_distance(*target, *pickup_) > 15);
             if (!moved_on && now - phase_at_ < 14) {
                 doing_ = "crate dropped";
-                return hover(flight, Vec3(pose_.position.x, pose_.position.y + 0.5f, pose_.position.z), pose_.yaw);
+                // Straight up and away from it: a hook left hanging over a crate just let go
+                // catches it again.
+                return hover(flight, Vec3(pose_.position.x, dropped_from_ + 8, pose_.position.z), pose_.yaw);
             }
             settled_heading_.reset();
             phase_at_ = moved_on ? -1 : now;

@@ -101,6 +101,7 @@ private:
     float reach_ = 8;                      // the fire: how far behind it the spray lands
     int reach_try_ = 0;
     double over_since_ = -1;
+    float dropped_from_ = 0;               // the helicopter's height when it let the crate go
     bool landing_ = false;
     std::optional<float> settled_heading_;  // near a stop: the heading kept
     Stick hover_held_;                     // last frame's hover stick, for hysteresis

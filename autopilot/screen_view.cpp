@@ -74,6 +74,32 @@ bool ScreenView::rect_centre(const char* tail, Vec2& px) {
     return true;
 }
 
+// The HUD's panels over the view: the marker never covers them, so over one of them it is shown
+// beside it, toward the middle of the screen, instead of over what it marks.
+bool ScreenView::pushed_aside(const char* tail) {
+    static constexpr const char* panels[] = {
+        "GamePlay/STC",          "GamePlay/LeftClick",     "GamePlay/SpeedUpClick",   "GamePlay/RightClick",
+        "GamePlay/LeftTurnClick", "GamePlay/SpeedDownClick", "GamePlay/RightTurnClick", "GamePlay/FireBtn",
+        "GamePlay/WaterBtn",     "GamePlay/DropBtn",       "GamePlay/GunBtn",         "GamePlay/RocketBtn",
+        "GamePlay/AltitudeCard", "GamePlay/MissionsBtn",   "GamePlay/Counter",        "GamePlay/HealthCounter",
+        "GamePlay/FuelBar1",     "GamePlay/FuelBar2",      "GamePlay/Blinker",        "GamePlay/Pause_Resume",
+        "Canvas/MiniMap",        "Canvas/SoundSetting"};
+    auto* marker = eyes_.find(tail)->get_component<RectTransform>();
+    if (!marker) return false;
+    // The marker, with the room its distance label needs above and below it, and a few pixels.
+    const UiRect m = marker->screen_rect();
+    const Vec2 room(4, m.size().y * 1.2f + 4);
+    for (const char* p : panels) {
+        if (!eyes_.showing(p)) continue;
+        auto* rt = eyes_.find(p)->get_component<RectTransform>();
+        if (!rt) continue;
+        const UiRect& r = rt->screen_rect();
+        if (m.max.x + room.x > r.min.x && m.min.x - room.x < r.max.x && m.max.y + room.y > r.min.y && m.min.y - room.y < r.max.y)
+            return true;
+    }
+    return false;
+}
+
 ScreenLook ScreenView::look(double now) {
     ScreenLook s;
     s.t = now;
@@ -114,6 +140,7 @@ ScreenLook ScreenView::look(double now) {
     s.marker = rect_centre("ObjectiveMarker/Marker", s.marker_px);
     if (s.marker) {
         s.distance = number_in(eyes_.text("Marker/MarkerDistanceBack/MarkerDistance"));
+        s.marker_pushed = pushed_aside("ObjectiveMarker/Marker");
     } else if ((s.edge = rect_centre("ObjectiveMarker/EdgeArrow", s.edge_px))) {
         s.distance = number_in(eyes_.text("EdgeArrow/EdgeDistanceBack/EdgeDistance"));
         const char* heads[] = {"EdgeArrow/ArrowRight", "EdgeArrow/ArrowUp", "EdgeArrow/ArrowLeft", "EdgeArrow/ArrowDown"};
@@ -124,7 +151,7 @@ ScreenLook ScreenView::look(double now) {
     // the helicopter the camera looks at.
     Camera* camera = Camera::main(engine);
     GameObject* heli = eyes_.helicopter();
-    if (s.marker && s.distance >= 0 && camera && heli && s.window.x > 0) {
+    if (s.marker && !s.marker_pushed && s.distance >= 0 && camera && heli && s.window.x > 0) {
         const Ray ray = camera->screen_point_to_ray(s.marker_px, s.window);
         const Vec3 o = camera->transform().position() - heli->transform().position();
         const float b = glm::dot(o, ray.direction);

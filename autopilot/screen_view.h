@@ -33,6 +33,7 @@ struct ScreenLook {
     bool edge = false;
     Vec2 edge_px{0, 0};
     int edge_head = -1;        // 0 right, 1 up, 2 left, 3 down
+    bool marker_pushed = false;  // shown beside a HUD panel it would cover, not over the objective
     float distance = -1;       // the marker's or the arrow's distance text, metres
     // Where the marked objective lies from the helicopter (east, up, north), while it shows.
     std::optional<Vec3> objective;
@@ -64,6 +65,7 @@ public:
 
 private:
     bool rect_centre(const char* tail, Vec2& px);
+    bool pushed_aside(const char* tail);
     Eyes& eyes_;
     std::vector<std::uint8_t> arrow_seen_;
     std::optional<float> arrow_heading_;

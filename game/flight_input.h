@@ -2,12 +2,15 @@
 // The flight input of the game controller: the key table and the command array built and
 // delivered every fixed step, the joystick's backward push, the six on-screen hold buttons, and
 // a game controller in flight (flight_input_pad.cpp).
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "hub/game_hub.h"
+#include "hub/player_settings.h"
 #include "hub/pressed_key_code.h"
 
 namespace sky::helicopter {
@@ -21,7 +24,8 @@ public:
     explicit FlightInput(hub::GameHub& hub) : hub_(hub) {}
 
     Ref<helicopter::SimpleTouchController> STC;
-    // Key bindings by key name; copied into keyCodes when the controller is created.
+    // Key bindings by key name: the defaults of the player's bindings (hub/game_actions.h), whose
+    // keys are copied into keyCodes when the controller is created and when the player rebinds.
     std::string SpeedUp = "Space", SpeedDown = "C", Forward = "W", Back = "S", Left = "A", Right = "D",
                 TurnLeft = "Q", TurnRight = "E";
     std::vector<std::string> keyCodes;
@@ -49,10 +53,17 @@ public:
 private:
     hub::GameHub& hub_;
     std::vector<hub::PressedKeyCode> commands_;  // reused every step
+    std::uint64_t key_revision_ = 0;             // of the bindings keyCodes was copied from
+    void copy_bound_keys();
+    // The player's stick settings, read again when the store changes.
+    const hub::settings::StickShape& stick_shape();
+    hub::settings::StickShape stick_shape_;
+    const void* stick_store_ = nullptr;
+    std::uint64_t stick_writes_ = ~0ull;
 
     // The controller's presses of HUD buttons and its finger on the joystick.
     struct PadBinding {
-        const char* input;       // a controller button, or a trigger's axis
+        std::string_view action;  // its controller button or trigger is the player's binding
         const char* buttons[3];  // paths under GamePlay, the first reachable one is pressed
     };
     struct PadHold {

@@ -4,7 +4,6 @@
 // controller can do no more than a finger on the buttons the player sees. The right stick turns
 // (see build_commands); B and Back are the back key (the engine's doing); menus are the focus's.
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "engine/core/game_object.h"
@@ -15,38 +14,40 @@
 #include "engine/ui/ui_probe.h"
 #include "engine/ui/ui_system.h"
 #include "game/flight_input.h"
+#include "engine/input/bindings.h"
+#include "engine/services/store.h"
+#include "hub/game_actions.h"
 #include "hub/showing.h"
 #include "helicopter/simple_touch_controller.h"
 
 namespace sky::game {
 namespace {
 
-// The stick counts as let go inside this radius (worn sticks rest a little off centre); beyond
-// it the joystick's own dead zone decides, as it does for a finger.
-constexpr float stick_rest = 0.12f;
 constexpr float trigger_pressed = 0.35f;
 constexpr int stick_pointer = Gamepad::pointer_base + 20;
 
-bool pad_pressed(const Gamepad& pad, const char* input) {
+bool pad_pressed(const Gamepad& pad, std::string_view input) {
+    if (input.empty()) return false;
     if (Gamepad::is_axis_name(input)) return pad.axis(input) > trigger_pressed;
     return pad.held(input);
 }
 
 }  // namespace
 
-// Controller input and the HUD button it presses: the first of the buttons (paths under
-// GamePlay) that a pointer can reach at that moment. The gun and rocket buttons are found by
-// name, whatever key the keyboard uses for them.
+// Controller input (the player's binding of an action: RT, LT, LB, RB, A, X, Y, up and down by
+// default) and the HUD button it presses: the first of the buttons (paths under GamePlay) that a
+// pointer can reach at that moment. The gun and rocket buttons are found by name, whatever key
+// the keyboard uses for them.
 const FlightInput::PadBinding FlightInput::pad_bindings[] = {
-    {"righttrigger", {"SpeedUpClick"}},
-    {"lefttrigger", {"SpeedDownClick"}},
-    {"leftshoulder", {"LeftTurnClick"}},
-    {"rightshoulder", {"RightTurnClick"}},
-    {"a", {"FireBtn/ShootMissile", "WaterBtn/StartSprayWater", "DropBtn/DropObject"}},
-    {"x", {"GunBtn"}},
-    {"y", {"RocketBtn"}},
-    {"dpup", {"MissionsBtn/OpenMissionsPanel"}},
-    {"dpdown", {"Blinker"}},
+    {hub::action::Climb, {"SpeedUpClick"}},
+    {hub::action::Descend, {"SpeedDownClick"}},
+    {hub::action::SlideLeft, {"LeftTurnClick"}},
+    {hub::action::SlideRight, {"RightTurnClick"}},
+    {hub::action::MissionButton, {"FireBtn/ShootMissile", "WaterBtn/StartSprayWater", "DropBtn/DropObject"}},
+    {hub::action::Gun, {"GunBtn"}},
+    {hub::action::Rockets, {"RocketBtn"}},
+    {hub::action::Missions, {"MissionsBtn/OpenMissionsPanel"}},
+    {hub::action::Light, {"Blinker"}},
 };
 
 void FlightInput::GamepadInput() {
@@ -56,9 +57,10 @@ void FlightInput::GamepadInput() {
     const bool flying = hub::showing(GamePlay) && pad.connected() > 0;
     if (!flying && !stick_.down && std::none_of(std::begin(pad_holds_), std::end(pad_holds_), [](const PadHold& h) { return h.down; }))
         return;  // nothing to press and nothing to let go of
+    const InputBindings& bindings = hub::game_bindings(engine);
     for (std::size_t i = 0; i < std::size(pad_bindings); ++i) {
         PadHold& hold = pad_holds_[i];
-        const bool want = flying && pad_pressed(pad, pad_bindings[i].input);
+        const bool want = flying && pad_pressed(pad, bindings.pad_name(pad_bindings[i].action));
         const int id = Gamepad::pointer_base + 1 + static_cast<int>(i);
         if (want && !hold.down) {
             for (const char* path : pad_bindings[i].buttons) {
@@ -79,13 +81,26 @@ void FlightInput::GamepadInput() {
     pad_stick(flying);
 }
 
+const hub::settings::StickShape& FlightInput::stick_shape() {
+    const Store& store = hub_.engine().store();
+    if (stick_store_ != &store || stick_writes_ != store.write_count()) {
+        stick_shape_ = hub::settings::stick_shape(store);
+        stick_store_ = &store;
+        stick_writes_ = store.write_count();
+    }
+    return stick_shape_;
+}
+
 // The left stick as a finger on the joystick's drag area: down at its centre, moved to where
-// the knob would be for the stick's deflection, lifted when the stick comes back to rest.
+// the knob would be for the stick's deflection, lifted when the stick comes back to rest. The
+// player's dead zone (worn sticks rest a little off centre), sensitivity and invert shape it
+// first; past the dead zone the joystick's own dead zone decides, as it does for a finger.
 void FlightInput::pad_stick(bool flying) {
     Engine& engine = hub_.engine();
     const Gamepad& pad = engine.gamepad();
-    const float x = pad.axis("leftx"), forward = -pad.axis("lefty");
-    const bool pushed = flying && std::sqrt(x * x + forward * forward) > stick_rest;
+    float x = 0, forward = 0;
+    hub::settings::shape_stick(stick_shape(), pad.axis("leftx"), pad.axis("lefty"), x, forward);
+    const bool pushed = flying && (x != 0 || forward != 0);
     DragArea* area = STC ? STC->game_object().get_component_in_parent<DragArea>() : nullptr;
     if (stick_.down) {
         ++stick_.frames;

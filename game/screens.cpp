@@ -11,11 +11,13 @@
 #include "game/settings_menu.h"
 #include "helicopter/follow_target_camera.h"
 #include "helicopter/helicopter_controller.h"
+#include "hub/game_actions.h"
 #include "hub/showing.h"
 #include "hub/start_markers.h"
 #include "hub/stored_keys.h"
 #include "missions/placement.h"
 #include "platform/minimap.h"
+#include "platform/settings/binding_button.h"
 
 namespace sky::game {
 
@@ -239,12 +241,22 @@ bool Screens::pause_toggle_allowed() const {
     return !showing(Quit_Panel) && !settings_open && (showing(Pause_Panel) || showing(hub_.GamePlay));
 }
 
+// PauseKey and SoundKey are the defaults of the player's Pause and Sound bindings.
 void Screens::ShortcutKeys() {
     Engine& engine = hub_.engine();
     const Keyboard& keys = engine.keyboard();
-    if (!PauseKey.empty() && keys.went_down(PauseKey) && pause_toggle_allowed()) Pause_Resume();
-    if (!SoundKey.empty() && keys.went_down(SoundKey)) SoundSetting();
-    if (engine.gamepad().went_down("start") && pause_toggle_allowed()) Pause_Resume();
+    if (platform::BindingButton::busy(engine)) return;  // the key is being bound, not used
+    InputBindings& bindings = hub::game_bindings(engine);
+    if (!scene_keys_used_) {
+        hub::use_scene_key(bindings, hub::action::Pause, PauseKey);
+        hub::use_scene_key(bindings, hub::action::Sound, SoundKey);
+        scene_keys_used_ = true;
+    }
+    const std::string_view pause_key = bindings.key_name(hub::action::Pause), sound_key = bindings.key_name(hub::action::Sound);
+    if (!pause_key.empty() && keys.went_down(pause_key) && pause_toggle_allowed()) Pause_Resume();
+    if (!sound_key.empty() && keys.went_down(sound_key)) SoundSetting();
+    const std::string_view pause_button = bindings.pad_name(hub::action::Pause);
+    if (!pause_button.empty() && engine.gamepad().went_down(pause_button) && pause_toggle_allowed()) Pause_Resume();
 }
 
 void Screens::Rate_us_popup() {

@@ -61,6 +61,7 @@ public:
     void set_chase_camera(bool on);
 
 private:
+    bool scene_keys_used_ = false;  // PauseKey and SoundKey made the bindings' defaults
     void leave_flight();
     void remove_helicopter();
 

@@ -3,12 +3,12 @@
 // range: a stored value of the wrong range reads as the default.
 #include <string_view>
 
+#include "engine/services/int_setting.h"
+
 namespace sky::game::settings {
 
-struct IntSetting {
-    std::string_view key;
-    int fallback, min, max;
-};
+// The display, accessibility and controller settings are in hub/player_settings.h.
+using IntSetting = sky::IntSetting;
 
 // 0 follows the system's language; 1 + a language's place in the engine's list.
 inline constexpr IntSetting Language{"SettingsLanguage", 0, 0, 5};

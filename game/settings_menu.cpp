@@ -13,6 +13,9 @@
 #include "engine/services/device.h"
 #include "engine/services/store.h"
 #include "game/optional_components.h"
+#include "platform/settings/binding_button.h"
+#include "platform/settings/controls_page.h"
+#include "platform/settings/stored_choice.h"
 
 namespace sky::game {
 
@@ -69,10 +72,7 @@ void SettingsMenu::click() {
     if (auto* source = game_object().get_component<AudioSource>()) source->play_one_shot(btn_click);
 }
 
-int SettingsMenu::read(Store& store, const settings::IntSetting& s) {
-    int v = store.get_int(s.key, s.fallback);
-    return v < s.min || v > s.max ? s.fallback : v;
-}
+int SettingsMenu::read(Store& store, const settings::IntSetting& s) { return s.read(store); }
 
 void SettingsMenu::awake() { current = this; }
 
@@ -108,6 +108,8 @@ void SettingsMenu::show_switches() {
 
 void SettingsMenu::OpenSettings() {
     click();
+    if (Settings_Panel) platform::SubPage::close_under(*Settings_Panel);
+    if (Controls_Panel) platform::SubPage::close_under(*Controls_Panel);
     show_values();
     set_showing(Controls_Panel, false);
     set_showing(Settings_Panel, true);
@@ -120,6 +122,9 @@ void SettingsMenu::CloseSettings() {
 }
 
 bool SettingsMenu::Back() {
+    // A row waiting for a new key takes the back key as "keep the old one".
+    if (platform::BindingButton::took_back(engine())) return true;
+    if (platform::SubPage::close_last(engine())) return true;
     if (showing(Controls_Panel)) CloseControls();
     else if (showing(Settings_Panel)) CloseSettings();
     else return false;
@@ -170,6 +175,7 @@ void SettingsMenu::ToggleFullscreen() {
 
 void SettingsMenu::OpenControls() {
     click();
+    if (Controls_Panel) platform::SubPage::close_under(*Controls_Panel);
     set_showing(Controls_Panel, true);
 }
 
@@ -183,6 +189,9 @@ void SettingsMenu::ResetSettings() {
     for (const auto* s : {&settings::LoopVolume, &settings::EffectsVolume, &settings::ShowFps})
         store.set_int(s->key, s->fallback);
     store.set_int(settings::Language.key, settings::Language.fallback);
+    // The display page's and the controller's rows (the bindings keep theirs: the controls
+    // page resets them).
+    platform::StoredChoice::reset_all(engine());
     std::string why;
     engine().messages().speak(language_for_locale(LocaleEnvironment::from_process()), why);
     click();

@@ -1,8 +1,10 @@
 #pragma once
 // The settings screen, from the main menu and the pause screen: the language, the two volumes,
-// sound on and off (the game's own sound switch), fullscreen, a frame counter, and a page of the
-// controls. Every change applies at once and is stored; the stored values apply when the game
-// starts. Esc (the back key) closes the controls page, then the screen.
+// sound on and off (the game's own sound switch), fullscreen, a frame counter, and the display
+// and controls pages (their rows are platform/settings components of their own, read by what
+// applies them). Every change applies at once and is stored; the stored values apply when the
+// game starts. Esc (the back key) cancels a binding row waiting for a key, then closes the page
+// on top, then the controls page, then the screen.
 #include <string>
 
 #include "engine/reflect/type_builder.h"

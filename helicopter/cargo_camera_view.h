@@ -12,7 +12,7 @@ class CargoCameraView : public Component {
     SKY_COMPONENT(CargoCameraView)
 public:
     float Lift = 8;          // metres higher on the rig
-    float PullBack = 0;      // metres further behind
+    float PullBack = 7;      // metres further behind
     float ExtraPitch = 22;   // degrees more nose-down
     float BlendTime = 0.8f;  // seconds to ease in or out
 

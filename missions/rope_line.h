@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/render/line_renderer.h"
 
@@ -23,12 +25,21 @@ void draw_rope(LineRenderer* line, const std::vector<Section>& sections) {
 }
 
 // Moves the object to `end`, turned to face `toward` (kept as it was when the two coincide).
+// It turns the shortest way from where it faced: a look rotation with the world's up is
+// undefined along a rope that hangs straight, and would spin the object (a kinematic hook, and
+// the crate hinged to it) half a turn round the rope whenever the rope's sway changed sides.
 inline void hang_at(GameObject* object, const Vec3& end, const Vec3& toward) {
     if (!object) return;
     Transform& t = object->transform();
-    Vec3 up_the_rope = toward - end;
-    if (glm::length(up_the_rope) < 1e-6f) t.set_position(end);
-    else t.set_position_and_rotation(end, quat_look_rotation(up_the_rope, vec3_up));
+    const Vec3 up_the_rope = toward - end;
+    const float length = glm::length(up_the_rope);
+    if (length < 1e-6f) {
+        t.set_position(end);
+        return;
+    }
+    const Quat was = t.rotation();
+    const Quat turn = glm::rotation(glm::normalize(was * vec3_forward), up_the_rope / length);
+    t.set_position_and_rotation(end, glm::normalize(turn * was));
 }
 
 }  // namespace sky::missions

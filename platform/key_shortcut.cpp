@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
+#include "engine/input/bindings.h"
 #include "engine/ui/button.h"
 
 namespace sky::platform {
@@ -14,6 +15,7 @@ SKY_REGISTER_COMPONENT(KeyShortcut)
 
 void KeyShortcut::declare(TypeBuilder<KeyShortcut>& t) {
     SKY_FIELD(t, key);
+    SKY_FIELD(t, action);
     SKY_FIELD(t, button);
 }
 
@@ -21,14 +23,22 @@ Button* KeyShortcut::target() const {
     return button ? button.get() : game_object().get_component<Button>();
 }
 
+std::string_view KeyShortcut::bound_key() const {
+    if (!action.empty())
+        if (const InputBindings* bindings = engine().system<InputBindings>(); bindings && bindings->defined(action))
+            return bindings->key_name(action);
+    return key;
+}
+
 void KeyShortcut::update() {
     Button* b = target();
-    if (key.empty() || !b) return;
+    const std::string_view bound = bound_key();
+    if (bound.empty() || !b) return;
     const Keyboard& keys = engine().keyboard();
     if (holding_ && !b->holds(key_pointer)) holding_ = false;  // the button ended the hold
-    if (!holding_ && keys.went_down(key) && b->accepts_pointers() && engine().time().time_scale() > 0)
+    if (!holding_ && keys.went_down(bound) && b->accepts_pointers() && engine().time().time_scale() > 0)
         holding_ = b->pointer_down(key_pointer, b->aim_point());
-    else if (holding_ && !keys.held(key)) {
+    else if (holding_ && !keys.held(bound)) {
         holding_ = false;
         b->pointer_up(key_pointer, b->aim_point(), true);
     }

@@ -4,8 +4,10 @@
 // (shown, enabled, interactable) and the game is not paused, so the key can do no more than
 // the button the player sees.
 //
-// Content fields: key (SDL key name, "F"), button (the Button; empty: the one on this object).
+// Content fields: key (SDL key name, "F"), action (the player's binding that replaces key, when
+// the bindings define it), button (the Button; empty: the one on this object).
 #include <string>
+#include <string_view>
 
 #include "engine/core/ref.h"
 #include "engine/reflect/type_builder.h"
@@ -20,7 +22,11 @@ class KeyShortcut : public Component {
     SKY_COMPONENT(KeyShortcut)
 public:
     std::string key;
+    std::string action;
     Ref<Button> button;
+
+    // The key that works the button now.
+    std::string_view bound_key() const;
 
     void update() override;
     void on_disable() override;

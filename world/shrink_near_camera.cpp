@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 
 namespace sky::world {
 
@@ -24,10 +25,13 @@ void ShrinkNearCamera::awake() { own_scale_ = transform().local_scale(); }
 
 // After the cameras have moved this frame.
 void ShrinkNearCamera::late_update() {
-    const Camera* camera = Camera::main(engine());
+    if (!render_) render_ = RenderSystem::find(engine());
+    const Camera* camera = render_ ? Camera::main(*render_) : nullptr;
     if (!camera) return;
     const float d = glm::length(camera->game_object().transform().position() - transform().position());
-    transform().set_local_scale(own_scale_ * shrink_scale(d, FullSizeAt, MinScale));
+    const Vec3 scale = own_scale_ * shrink_scale(d, FullSizeAt, MinScale);
+    // Set only when it changes: a guide at full size then stands still, and its renderers with it.
+    if (scale != transform().local_scale()) transform().set_local_scale(scale);
 }
 
 }  // namespace sky::world

@@ -4,6 +4,10 @@
 // proportion to the distance, down to MinScale of its own size.
 #include "engine/reflect/type_builder.h"
 
+namespace sky {
+class RenderSystem;
+}
+
 namespace sky::world {
 
 class ShrinkNearCamera : public Component {
@@ -18,6 +22,7 @@ public:
 
 private:
     Vec3 own_scale_{1, 1, 1};
+    const RenderSystem* render_ = nullptr;  // found once: it lives as long as the engine
 };
 
 // The share of its own size at `distance` metres.

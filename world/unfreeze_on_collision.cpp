@@ -30,7 +30,8 @@ void UnfreezeOnCollision::awake() {
                    "it is left as it is");
     SpawnPosition = transform().position();
     SpawnRotation = transform().rotation();
-    Hide();
+    // Hidden, keeping the collider and body settings of the scene until it is shown.
+    if (Renderer* r = SelfRenderer.get()) r->set_enabled(false);
     ResetObj(true);
 }
 
@@ -53,12 +54,26 @@ void UnfreezeOnCollision::ResetObj(bool InitCall) {
     rb->sleep();
 }
 
+// An untouched prop collides while it is shown, wherever the cameras look: taking it out of
+// collision while no camera saw it made what happened in the city depend on the view (a crate
+// set down beside an unseen prop sank into it). Asleep with every axis locked it costs the step
+// next to nothing; hidden, it leaves collision altogether.
 void UnfreezeOnCollision::Hide() {
     if (Renderer* r = SelfRenderer.get()) r->set_enabled(false);
+    if (!HasTriggered) set_collidable(false);
 }
 
 void UnfreezeOnCollision::Show() {
     if (Renderer* r = SelfRenderer.get()) r->set_enabled(true);
+    if (!HasTriggered) set_collidable(true);
+}
+
+void UnfreezeOnCollision::set_collidable(bool on) {
+    Rigidbody* rb = SelfRigidbody.get();
+    if (!rb) return;
+    rb->set_detect_collisions(on);
+    if (Collider* c = SelfCollider.get()) c->set_enabled(on);
+    rb->set_is_kinematic(!on);
 }
 
 void UnfreezeOnCollision::on_collision_enter(const Collision& collision) {
@@ -72,28 +87,13 @@ void UnfreezeOnCollision::on_collision_enter(const Collision& collision) {
     HasTriggered = true;
 }
 
+// Being seen only smooths a freed prop's motion on screen.
 void UnfreezeOnCollision::on_became_visible() {
-    Rigidbody* rb = SelfRigidbody.get();
-    if (!rb) return;
-    if (HasTriggered) {
-        rb->set_interpolate(true);
-        return;
-    }
-    rb->set_detect_collisions(true);
-    if (Collider* c = SelfCollider.get()) c->set_enabled(true);
-    rb->set_is_kinematic(false);
+    if (Rigidbody* rb = SelfRigidbody.get(); rb && HasTriggered) rb->set_interpolate(true);
 }
 
 void UnfreezeOnCollision::on_became_invisible() {
-    Rigidbody* rb = SelfRigidbody.get();
-    if (!rb) return;
-    if (HasTriggered) {
-        rb->set_interpolate(false);
-        return;
-    }
-    rb->set_detect_collisions(false);
-    if (Collider* c = SelfCollider.get()) c->set_enabled(false);
-    rb->set_is_kinematic(true);
+    if (Rigidbody* rb = SelfRigidbody.get(); rb && HasTriggered) rb->set_interpolate(false);
 }
 
 }  // namespace sky::world

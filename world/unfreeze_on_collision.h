@@ -1,8 +1,9 @@
 #pragma once
 // A loose prop (rigid body, renderer and collider on one object) that stays frozen and asleep
-// until the player's helicopter hits it. While untouched and off screen it leaves collision
-// altogether, so hundreds of props cost the physics step nothing. It starts hidden; the
-// scene shows it (see UnfreezeManager).
+// until the player's helicopter hits it. While untouched it collides exactly while it is shown,
+// never by what the cameras see, so the city's physics does not depend on the view; asleep with
+// every axis locked, hundreds of props cost the physics step next to nothing. It starts hidden;
+// the scene shows it (see UnfreezeManager).
 //
 // Content fields: SelfRigidbody, SelfRenderer, SelfCollider, SpawnPosition, SpawnRotation,
 // HasTriggered (all found or recorded at creation). Methods by name: Hide, Show,
@@ -41,6 +42,9 @@ public:
     void on_became_invisible() override;
 
     static void declare(TypeBuilder<UnfreezeOnCollision>& t);
+
+private:
+    void set_collidable(bool on);
 };
 
 }  // namespace sky::world

@@ -68,6 +68,7 @@ void Messages::use(const Language& language, MessageMap catalogue) {
     catalogue_ = std::move(catalogue);
     auditing_ = false;
     pattern_.reserve(256);
+    key_.reserve(256);
     numbers_.reserve(16);
 }
 
@@ -121,18 +122,31 @@ void Messages::write_number(std::string_view number, std::string& out) const {
     }
 }
 
-const std::string* Messages::find(std::string_view text) const {
-    auto it = catalogue_.find(text);
+const std::string* Messages::find(std::string_view context, std::string_view text) {
+    std::string_view key = text;
+    if (!context.empty()) {
+        // A catalogue keeps a text with a context as "context\x04text", as gettext does.
+        key_.assign(context);
+        key_ += '\x04';
+        key_ += text;
+        key = key_;
+    }
+    auto it = catalogue_.find(key);
     return it == catalogue_.end() ? nullptr : &it->second;
 }
 
-std::string_view Messages::translate(std::string_view text, std::string& out) {
+std::string_view Messages::translate(std::string_view text, std::string& out) { return translate({}, text, out); }
+
+std::string_view Messages::translate(std::string_view context, std::string_view text, std::string& out) {
     if ((as_written() && !auditing_) || text.empty()) return text;
-    if (const std::string* t = find(text)) return auditing_ ? text : std::string_view(*t);
+    if (const std::string* t = find(context, text)) return auditing_ ? text : std::string_view(*t);
     bool numbered = pattern_of(text, pattern_, numbers_);
-    const std::string* t = numbered ? find(pattern_) : nullptr;
+    const std::string* t = numbered ? find(context, pattern_) : nullptr;
     if (auditing_) {
-        if (!t && has_letters(text)) missing_.insert(numbered ? pattern_ : std::string(text));
+        if (!t && has_letters(text)) {
+            std::string shown = numbered ? pattern_ : std::string(text);
+            missing_.insert(context.empty() ? shown : std::string(context) + " | " + shown);
+        }
         return text;
     }
     if (!t) {

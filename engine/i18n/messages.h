@@ -39,6 +39,9 @@ public:
 
     // What the player reads for text: text itself, or a view of out holding the translation.
     std::string_view translate(std::string_view text, std::string& out);
+    // The same for a text whose meaning its context decides (gettext's msgctxt): the garage's
+    // "LOCKED" and the sight's are different words in German.
+    std::string_view translate(std::string_view context, std::string_view text, std::string& out);
     std::string translated(std::string_view text);
     // A text with holes that are not numbers (a file name, a reason): the pattern is looked up
     // and each {} filled with the next piece, as written.
@@ -55,7 +58,7 @@ public:
 
 private:
     void write_number(std::string_view number, std::string& out) const;
-    const std::string* find(std::string_view text) const;
+    const std::string* find(std::string_view context, std::string_view text);
 
     std::vector<std::filesystem::path> folders_;
     const Language* language_ = &sky::english();
@@ -63,6 +66,7 @@ private:
     bool auditing_ = false;
     std::set<std::string> missing_;
     std::string pattern_;  // scratch, kept so a lookup does not allocate
+    std::string key_;      // scratch: a context and its text
     std::vector<std::string_view> numbers_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/input/bindings.h"
 
 namespace sky {
 namespace {
@@ -64,10 +65,18 @@ float InputAxes::axis_raw(std::string_view name) const {
     return a ? a->raw : 0.0f;
 }
 
+std::string_view InputAxes::key_for(const std::string& action, const std::string& key) const {
+    if (action.empty()) return key;
+    const InputBindings* b = engine_.system<InputBindings>();
+    return b && b->defined(action) ? b->key_name(action) : std::string_view(key);
+}
+
 void InputAxes::update(const Keyboard& keys, float dt) {
     for (auto& a : axes_) {
+        const std::string_view plus = key_for(a.settings.positive_action, a.settings.positive_key);
+        const std::string_view minus = key_for(a.settings.negative_action, a.settings.negative_key);
         // Both keys held cancel out, as they do for a player pressing both arrows.
-        float raw = (keys.held(a.settings.positive_key) ? 1.0f : 0.0f) - (keys.held(a.settings.negative_key) ? 1.0f : 0.0f);
+        float raw = (!plus.empty() && keys.held(plus) ? 1.0f : 0.0f) - (!minus.empty() && keys.held(minus) ? 1.0f : 0.0f);
         a.raw = raw;
         a.value = smooth_axis(a.value, raw, a.settings, dt);
     }

@@ -19,6 +19,10 @@ struct AxisSettings {
     float sensitivity = 3;
     float gravity = 3;
     bool snap = true;
+    // Actions of the player's bindings: when the bindings define them, their keys replace the
+    // two above.
+    std::string negative_action;
+    std::string positive_action;
 };
 
 // One frame of smoothing: the new value from the old one, the raw direction (-1, 0 or +1) and
@@ -49,6 +53,7 @@ private:
     };
     const Axis* find(std::string_view name) const;
     const Axis* find_or_warn(std::string_view name) const;
+    std::string_view key_for(const std::string& action, const std::string& key) const;
 
     Engine& engine_;
     std::vector<Axis> axes_;

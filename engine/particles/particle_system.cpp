@@ -123,7 +123,10 @@ void ParticleSystem::play() {
 
 void ParticleSystem::stop() { playing_ = false; }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+    ++revision_;
+}
 
 float ParticleSystem::random01() {
     if (!seeded_) {
@@ -190,6 +193,7 @@ void ParticleSystem::emit_one(const Vec3& origin, const Quat& rotation) {
         particles_.reserve(std::max(particles_.capacity() * 2,
                                     static_cast<std::size_t>(std::clamp(max_particles, 1, 4096))));
     particles_.push_back(p);
+    ++revision_;
 }
 
 void ParticleSystem::simulate(float dt, PhysicsWorld* physics) {
@@ -211,6 +215,10 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* physics) {
     Mat4 to_world = trs_matrix(origin, rotation, Vec3(1));
     bool sweep = collision && physics;
     if (sweep) gather_sweeps(g, dt, to_world, *physics);
+    if (!particles_.empty()) ++revision_;
+    // In world space the box around what survives is made on the way (as particle_bounds makes it).
+    Bounds box;
+    float size = 0;
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -225,8 +233,18 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* physics) {
             p = particles_.back();
             particles_.pop_back();
         } else {
+            if (i == 0) box = Bounds::around(p.position);
+            box.encapsulate(p.position);
+            box.encapsulate(p.previous);
+            size = std::max(size, p.size);
             ++i;
         }
+    }
+    if (world_space && !particles_.empty()) {
+        box.expand(size * 0.5f);
+        box_ = box;
+        box_revision_ = revision_;
+        box_stamp_ = 0;
     }
 }
 
@@ -288,6 +306,17 @@ void ParticleSystem::take_hits(std::vector<Ref<GameObject>>& out) {
 
 Bounds ParticleSystem::compute_bounds(const Mat4& world) const {
     if (particles_.empty()) return Bounds::around(Vec3(world[3]));
+    // The particles move only in steps (and emit and clear): between them the box stands,
+    // in the emitter's space as long as the emitter stands too.
+    const std::uint64_t stamp = world_space ? 0 : transform().world_stamp();
+    if (box_revision_ == revision_ && box_stamp_ == stamp) return box_;
+    box_ = particle_bounds();
+    box_revision_ = revision_;
+    box_stamp_ = stamp;
+    return box_;
+}
+
+Bounds ParticleSystem::particle_bounds() const {
     Mat4 to_world = trs_matrix(transform().position(), transform().rotation(), Vec3(1));
     auto at = [&](const Vec3& p) { return world_space ? p : Vec3(to_world * Vec4(p, 1.0f)); };
     Bounds b = Bounds::around(at(particles_.front().position));

@@ -108,6 +108,8 @@ private:
     void collide(Particle& p, const Mat4& to_world, bool& dies, PhysicsWorld& physics);
     // Gathers what this step's sweeps can hit, once for all of them.
     void gather_sweeps(const Vec3& g, float dt, const Mat4& to_world, PhysicsWorld& physics);
+    // The box around every particle and where it was, half a particle's size out.
+    Bounds particle_bounds() const;
     float random01();
     Vec3 random_unit();
     void emit_method(int count) { emit(count); }
@@ -119,6 +121,10 @@ private:
     std::uint64_t rng_ = 0;
     bool playing_ = false;
     bool seeded_ = false;
+    std::uint64_t revision_ = 1;  // counts every change to the particles
+    // The latest box compute_bounds made, with the revision and transform stamp it was made at.
+    mutable Bounds box_;
+    mutable std::uint64_t box_revision_ = 0, box_stamp_ = 0;
 };
 
 }  // namespace sky

@@ -66,9 +66,12 @@ Ray Camera::screen_point_to_ray(const Vec2& pixel, const Vec2& window_size) cons
 
 Camera* Camera::main(Engine& engine) {
     RenderSystem* rs = RenderSystem::find(engine);
-    if (!rs) return nullptr;
+    return rs ? main(*rs) : nullptr;
+}
+
+Camera* Camera::main(const RenderSystem& render) {
     Camera* first = nullptr;
-    for (Camera* c : rs->cameras()) {
+    for (Camera* c : render.cameras()) {
         if (c->game_object().compare_tag("MainCamera")) return c;
         if (!first) first = c;
     }

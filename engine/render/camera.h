@@ -15,6 +15,8 @@
 
 namespace sky {
 
+class RenderSystem;
+
 enum class ClearMode { Color, Depth, Nothing };
 
 template <>
@@ -58,6 +60,8 @@ public:
 
     // The enabled camera tagged "MainCamera", else the first enabled one; null when none.
     static Camera* main(Engine& engine);
+    // The same among the cameras of this render system (for callers that keep it at hand).
+    static Camera* main(const RenderSystem& render);
 
     void on_enable() override;
     void on_disable() override;

@@ -28,6 +28,10 @@ struct CameraCull {
     bool sees_at(int layer, const Vec3& c, const Vec3& e) const {
         return (layers >> layer) & 1u ? frustum.intersects_at(c, e, far[layer]) : false;
     }
+    // sees_at for a box inside every plane but those in cut (see Frustum::intersects_cut_at).
+    bool sees_cut_at(int layer, const Vec3& c, const Vec3& e, unsigned cut) const {
+        return (layers >> layer) & 1u ? frustum.intersects_cut_at(c, e, far[layer], cut) : false;
+    }
     bool sees_inside_at(int layer, const Vec3& c, const Vec3& e) const {
         return (layers >> layer) & 1u ? frustum.within_far_at(c, e, far[layer]) : false;
     }

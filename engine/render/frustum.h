@@ -2,6 +2,7 @@
 // A camera's view volume for culling: the four side planes and the near plane from its
 // clip matrix, and a far limit measured along its forward axis (so each layer can have its own).
 // The tests are inline: the visibility pass makes them for every cell and box it reaches.
+#include <bit>
 #include <cmath>
 
 #include "engine/core/math.h"
@@ -20,6 +21,16 @@ struct Frustum {
     // The same for the box of centre c and extents e.
     bool intersects_at(const Vec3& c, const Vec3& e, float far) const {
         for (const Vec4& p : planes) {
+            float r = e.x * std::fabs(p.x) + e.y * std::fabs(p.y) + e.z * std::fabs(p.z);
+            if (glm::dot(Vec3(p), c) + p.w + r < 0) return false;
+        }
+        return nearest(c, e) <= far;
+    }
+    // intersects_at testing only the planes whose bits are set in cut (bit i: planes[i]): the
+    // box is known to lie inside the others (a box around it does, with room for rounding).
+    bool intersects_cut_at(const Vec3& c, const Vec3& e, float far, unsigned cut) const {
+        for (; cut; cut &= cut - 1) {
+            const Vec4& p = planes[std::countr_zero(cut)];
             float r = e.x * std::fabs(p.x) + e.y * std::fabs(p.y) + e.z * std::fabs(p.z);
             if (glm::dot(Vec3(p), c) + p.w + r < 0) return false;
         }

@@ -52,6 +52,8 @@ public:
     virtual void draw(const FrameInput& frame) {}
     // The last frame drawn, RGBA rows top to bottom; false when nothing was drawn yet.
     virtual bool read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) { return false; }
+    // The 3D view's share of the frame's pixels on each side (0.25..1); the UI stays full size.
+    virtual void set_scene_scale(float scale) {}
 };
 
 class NullBackend : public RenderBackend {

@@ -105,8 +105,14 @@ bool RenderSystem::use_gl(std::shared_ptr<GlSurface> surface, std::string& error
     auto gl = render_detail::make_gl_backend(std::move(surface), error);
     if (!gl) return false;
     backend_ = std::move(gl);
+    backend_->set_scene_scale(render_scale_);
     Log::info("drawing with " + backend_->name());
     return true;
+}
+
+void RenderSystem::set_render_scale(float scale) {
+    render_scale_ = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+    backend_->set_scene_scale(render_scale_);
 }
 
 bool RenderSystem::draws() const { return backend_->draws(); }

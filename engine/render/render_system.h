@@ -53,6 +53,11 @@ public:
     // "null", or the GL renderer and version.
     std::string backend_name() const;
 
+    // The 3D view is drawn at this fraction of the frame's width and height (0.25..1) and
+    // stretched over it; the UI is drawn at full size. For machines too slow for their screen.
+    void set_render_scale(float scale);
+    float render_scale() const { return render_scale_; }
+
     MaterialLibrary& materials() { return *materials_; }
 
     // Enabled cameras on active objects, in the order they were enabled (they draw by depth).
@@ -140,6 +145,7 @@ private:
     std::vector<PendingScreenshot> pending_screenshots_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t frames_drawn_ = 0;
+    float render_scale_ = 1;
     bool warned_camera_limit_ = false;
 };
 

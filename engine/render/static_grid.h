@@ -1,13 +1,15 @@
 #pragma once
-// Still renderers, filed by where their world boxes lie: square cells on the ground plane,
-// gathered into blocks of cells and blocks into regions, each with a box around everything
-// filed in it. Each pass works out which cameras see each entry, as testing it on its own
-// would say, but by regions: a region, block or cell out of every view has its entries unseen,
-// one wholly inside a view (planes and far distance) has them all seen, and only cells on a
-// view's edge test their entries one by one. Each entry keeps the cameras that saw it last, so
-// a region whose verdict stands costs one test and its entries are not touched; the pass hands
-// back only the entries whose verdict changed. Boxes too big for a cell are kept in a list
-// tested every time.
+// Still renderers, filed by where their world boxes lie: square blocks on the ground plane,
+// gathered into regions, each with a box around everything filed in it; within a block, the
+// entries of each layer are kept together as boxes in arrays (a bucket), so that a view tests a
+// bucket's boxes in one sweep. Each pass works out which cameras see each entry, as testing it
+// on its own would say, but by regions: a region or block out of every view has its entries
+// unseen, a bucket wholly inside a view (planes and its layer's far distance) has them all
+// seen, and only buckets on a view's edge test their boxes, each against just the planes
+// through the block around them. Each entry keeps the cameras that saw it last, so a bucket
+// whose verdict stands costs one test and its entries are not touched; the pass hands back only
+// the entries whose verdict changed. Boxes too big for a block are kept in a list tested every
+// time.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -22,14 +24,13 @@ class Renderer;
 namespace sky::render_detail {
 
 struct GridHandle {
-    int cell = -1;  // -1: not filed; big_cell: the list of big boxes
+    int cell = -1;  // the bucket; -1: not filed; big_cell: the list of big boxes
     int slot = -1;
 };
 
 class StaticGrid {
 public:
     static constexpr int big_cell = -2;
-    static constexpr int block_slots = 16;   // cells a block can hold
     static constexpr int region_slots = 64;  // blocks a region can hold
     // Boxes as centres and extents, one array an axis, so that a view tests them all in one
     // sweep.
@@ -65,33 +66,38 @@ public:
     template <class F>
     void for_each(F&& f) const {
         for (const Entry& e : big_) f(e);
-        for (const Cell& c : cells_)
-            for (const Entry& e : c.entries) f(e);
+        for (const Bucket& b : buckets_)
+            for (std::size_t i = 0; i < b.renderers.size(); ++i) f(b.entry(i));
     }
     // One pass with these cameras: every entry's mask becomes the cameras whose sees() passes
-    // for it (sees_inside() where its cell lies within the camera's planes). Returns the
+    // for it (testing only the planes through its block; the others hold it). Returns the
     // entries whose mask changed, with the new mask, valid until the next update.
     const std::vector<MaskChange>& update(const CameraCull* culls, std::size_t count);
 
 private:
-    struct Cell {
-        Bounds bounds;            // around every entry filed since it was last empty
-        std::uint32_t layers = 0;  // of every entry filed since it was last empty
-        std::vector<Entry> entries;
+    // The entries of one layer in one block.
+    struct Bucket {
+        Bounds bounds;  // around every entry filed since it was last empty
+        int layer = 0;
         int block = -1;
-        int slot = -1;  // its place in the block
+        std::vector<Renderer*> renderers;
+        std::vector<Bounds> boxes;
+        std::vector<float> cx, cy, cz, ex, ey, ez;  // each box's centre and extents
+        std::vector<std::uint32_t> masks;
         bool uniform_valid = false;  // every entry's mask is uniform
         std::uint32_t uniform = 0;
+        Entry entry(std::size_t i) const {
+            return {renderers[i], boxes[i], layer, masks[i], {cx[i], cy[i], cz[i]}, {ex[i], ey[i], ez[i]}};
+        }
     };
     struct Block {
-        Bounds bounds;  // around every cell filed since it was last empty
+        Bounds bounds;  // around every bucket filed since it was last empty
         std::uint32_t layers = 0;  // of every entry filed since it was last empty
-        std::vector<int> cells;    // by slot
-        Boxes<block_slots> boxes;  // of its cells
+        std::vector<int> buckets;
         int region = -1;
         int slot = -1;  // its place in the region
-        int filled = 0;     // entries in its cells
-        bool unseen = true;  // every entry in its cells has mask 0
+        int filled = 0;     // entries in its buckets
+        bool unseen = true;  // every entry in its buckets has mask 0
     };
     struct Region {
         Bounds bounds;  // around every block filed since it was last empty
@@ -103,24 +109,31 @@ private:
     static std::uint64_t key(int x, int z) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
     }
-    int cell_for(const Vec3& p);
+    int block_for(const Vec3& p);
+    int bucket_for(int block, int layer);
     void set(Entry& e, std::uint32_t mask) {
         if (e.mask == mask) return;
         e.mask = mask;
         changes_.push_back({e.renderer, mask});
     }
-    void set_all(Cell& c, std::uint32_t mask);
+    void set_all(Bucket& b, std::uint32_t mask);
     void hide(Block& b);
-    // The block's cells against the cameras in reach (bits); false when no entry is seen.
-    bool update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach);
+    // The block's buckets against the cameras in reach (bits), each camera testing only the
+    // planes through the block (cut[i], bit per plane); false when no entry is seen.
+    bool update_block(const Block& b, const CameraCull* culls, std::size_t count, std::uint32_t reach, const std::uint8_t* cut);
+    // The bucket's boxes one by one: full (bits) sees them all; each camera in edge tests them
+    // against the planes in cut[i] and its far distance for the bucket's layer.
+    void sweep(Bucket& b, const CameraCull* culls, std::size_t count, std::uint32_t full, std::uint32_t edge,
+               const std::uint8_t* cut);
 
-    std::vector<Cell> cells_;
+    std::vector<Bucket> buckets_;
     std::vector<Block> blocks_;
     std::vector<Region> regions_;
-    std::unordered_map<std::uint64_t, int> cell_index_, block_index_, region_index_;
+    std::unordered_map<std::uint64_t, int> block_index_, region_index_;
     std::vector<Entry> big_;
     std::size_t count_ = 0;
     std::vector<MaskChange> changes_;
+    std::vector<std::uint32_t> swept_, outs_;  // a sweep's new masks and boxes out (kept to allocate nothing)
 };
 
 }  // namespace sky::render_detail

@@ -41,6 +41,10 @@ void Image::draw(UiDrawContext& ctx, const UiRect& r, Color tint) {
     q.max = Vec2(std::round(r.max.x), std::round(r.max.y));
     q.texture = tex;
     q.color = color * tint;
+    // High contrast: a see-through dark plate (under HUD texts, behind panels) turns opaque.
+    if (ctx.ui.high_contrast() && !tex && q.color.a > 0.3f && q.color.a < 0.95f &&
+        0.2126f * q.color.r + 0.7152f * q.color.g + 0.0722f * q.color.b < 0.25f)
+        q.color.a = 0.95f;
     if (filled) {
         float fill = fill_amount();
         if (fill <= 0) return;

@@ -17,6 +17,11 @@ public:
     Text() { raycast_target = false; }  // labels do not catch pointers unless asked to
 
     std::string text;
+    // Set when the English text means more than one thing ("LOCKED" in the sight and in the
+    // garage): the translation is looked up for this context.
+    std::string context;
+    // False for a text code wrote in the player's language already (a hint with a key in it).
+    bool translate = true;
     int font_size = 14;
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool wrap = true;
@@ -30,6 +35,7 @@ public:
     static void declare(TypeBuilder<Text>& t);
 
 private:
+    void draw_outline(UiDrawContext& ctx, Vec2 origin, float alpha);
     // What the cached layout was made from (the text as written, before translation).
     std::string laid_text_;
     const void* laid_language_ = nullptr;

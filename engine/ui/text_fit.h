@@ -27,5 +27,10 @@ struct TextFit {
 // Lays shown out into glyphs at the size it fits at; source is the text the label was made for.
 TextFit fit_text(std::string_view shown, std::string_view source, int pixels, UiSystem& ui, const TextBox& box,
                  std::vector<std::uint32_t>& scratch, std::vector<PlacedGlyph>& glyphs);
+// The same for text drawn larger than its label was made for (the player's text size): tries
+// `pixels` first, then steps of a tenth of designed_pixels down to 70% of it; what the source
+// text may overrun is judged at designed_pixels.
+TextFit fit_text(std::string_view shown, std::string_view source, int pixels, int designed_pixels, UiSystem& ui,
+                 const TextBox& box, std::vector<std::uint32_t>& scratch, std::vector<PlacedGlyph>& glyphs);
 
 }  // namespace sky

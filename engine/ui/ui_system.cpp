@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/content_library.h"
 #include "engine/core/component_cast.h"
@@ -38,6 +39,16 @@ void UiSystem::remove_canvas(Canvas& canvas) {
     std::erase(canvases_, &canvas);
 }
 
+void UiSystem::set_text_scale(float scale) {
+    text_scale_ = std::isfinite(scale) ? std::clamp(scale, 1.0f, 1.5f) : 1.0f;
+}
+
+float UiSystem::text_scale_for(float font_size) const {
+    constexpr float full = 18, none = 32;
+    const float share = std::clamp((none - font_size) / (none - full), 0.0f, 1.0f);
+    return 1 + (text_scale_ - 1) * share;
+}
+
 bool UiSystem::layout_stands() const {
     const Vec2 window = engine_.pointers().window_size;
     if (!laid_out_ || laid_hierarchy_ != GameObject::hierarchy_epoch() || laid_activity_ != GameObject::activity_epoch() ||
@@ -45,21 +56,56 @@ bool UiSystem::layout_stands() const {
         return false;
     for (const LaidCanvas& c : laid_canvases_)
         if (c.canvas->sort_order != c.sort_order || c.canvas->scale_for(window) != c.scale) return false;
-    for (const LaidRect& r : laid_rects_) {
-        const RectTransform& t = *r.rect;
-        if (t.anchor_min != r.anchor_min || t.anchor_max != r.anchor_max || t.pivot != r.pivot ||
-            t.anchored_position != r.anchored_position || t.size_delta != r.size_delta)
-            return false;
-    }
     return true;
 }
 
+void UiSystem::lay_out_again(std::size_t first) {
+    const std::size_t end = laid_elements_[first].end;
+    for (std::size_t k = first; k < end; ++k) {
+        LaidElement& l = laid_elements_[k];
+        UiElement& e = elements_[k];
+        if (l.laid_rect < 0) {
+            // No rect of its own: it fills its parent's (a root canvas keeps the window's).
+            if (l.parent >= 0) l.rect = laid_elements_[static_cast<std::size_t>(l.parent)].rect;
+        } else {
+            LaidRect& r = laid_rects_[static_cast<std::size_t>(l.laid_rect)];
+            RectTransform& rt = *r.rect;
+            l.rect = rt.place_in(laid_elements_[static_cast<std::size_t>(l.parent)].rect);
+            r = LaidRect::of(rt, k);
+        }
+        const float scale = e.pixels_per_unit;
+        e.screen_rect.min = Vec2(l.rect.min.x * scale, window_height_ - l.rect.max.y * scale);
+        e.screen_rect.max = Vec2(l.rect.max.x * scale, window_height_ - l.rect.min.y * scale);
+        if (l.laid_rect >= 0) {
+            RectTransform& rt = *laid_rects_[static_cast<std::size_t>(l.laid_rect)].rect;
+            rt.rect_ = l.rect;
+            rt.screen_rect_ = e.screen_rect;
+        }
+    }
+}
+
 void UiSystem::layout() {
-    if (layout_stands()) return;
+    if (layout_stands()) {
+        // Only rects may have moved: those and what lies under them are placed again.
+        bool moved = false;
+        for (LaidRect& r : laid_rects_)
+            if (r.moved()) {
+                lay_out_again(r.element);
+                r = LaidRect::of(*r.rect, r.element);
+                moved = true;
+            }
+        if (moved) {
+            ++layout_count_;
+            for (PointerTarget* t : shown_targets_) t->shown_in_layout_ = layout_count_;
+        }
+        return;
+    }
     ++layout_count_;
     elements_.clear();
     laid_rects_.clear();
     laid_canvases_.clear();
+    laid_elements_.clear();
+    shown_targets_.clear();
     Vec2 window = engine_.pointers().window_size;
     window_height_ = window.y;
     ordered_.clear();
@@ -80,7 +126,7 @@ void UiSystem::layout() {
         float scale = c->scale_for(window);
         laid_canvases_.push_back({c, c->sort_order, scale});
         UiRect full{{0, 0}, window / scale};
-        lay_out_object(c->game_object(), *c, full, scale, nullptr);
+        lay_out_object(c->game_object(), *c, full, scale, nullptr, -1);
     }
     // Preparing graphics may have loaded or made objects; the pass is made from what stands now.
     laid_out_ = true;
@@ -96,7 +142,8 @@ void UiSystem::prepare_graphics(GameObject& o) {
     for (std::size_t i = 0; i < o.child_count(); ++i) prepare_graphics(*o.child(i));
 }
 
-void UiSystem::lay_out_object(GameObject& o, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler) {
+void UiSystem::lay_out_object(GameObject& o, Canvas& canvas, const UiRect& parent, float scale, PointerTarget* handler,
+                              int parent_element) {
     if (!o.active_in_hierarchy()) return;
     UiElement e;
     e.object = &o;
@@ -120,19 +167,27 @@ void UiSystem::lay_out_object(GameObject& o, Canvas& canvas, const UiRect& paren
     if (own_target) {
         handler = own_target;
         own_target->shown_in_layout_ = layout_count_;
+        shown_targets_.push_back(own_target);
     }
     e.handler = handler;
     e.pixels_per_unit = scale;
     e.screen_rect.min = Vec2(rect.min.x * scale, window_height_ - rect.max.y * scale);
     e.screen_rect.max = Vec2(rect.max.x * scale, window_height_ - rect.min.y * scale);
+    const std::size_t index = elements_.size();
+    LaidElement laid{rect, parent_element, 0, -1};
     if (rt) {
         rt->rect_ = rect;
         rt->screen_rect_ = e.screen_rect;
         rt->pixels_per_unit_ = scale;
-        laid_rects_.push_back({rt, rt->anchor_min, rt->anchor_max, rt->pivot, rt->anchored_position, rt->size_delta});
+        // A root canvas's rect transform changes nothing; it is checked all the same.
+        if (&o != &canvas.game_object()) laid.laid_rect = static_cast<int>(laid_rects_.size());
+        laid_rects_.push_back(LaidRect::of(*rt, index));
     }
     elements_.push_back(e);
-    for (std::size_t i = 0; i < o.child_count(); ++i) lay_out_object(*o.child(i), canvas, rect, scale, handler);
+    laid_elements_.push_back(laid);
+    for (std::size_t i = 0; i < o.child_count(); ++i)
+        lay_out_object(*o.child(i), canvas, rect, scale, handler, static_cast<int>(index));
+    laid_elements_[index].end = elements_.size();
 }
 
 const UiElement* UiSystem::hit(Vec2 position) const {

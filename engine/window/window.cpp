@@ -259,6 +259,36 @@ void Window::set_fullscreen(bool on) {
     if (on != fullscreen()) impl_->toggle_fullscreen();
 }
 
+bool Window::set_vsync(bool on) {
+    if (impl_->offscreen) return false;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0) return true;
+    Log::info("vsync cannot be switched here: " + sdl_error());
+    return false;
+}
+
+void Window::set_window_size(int width, int height) {
+    if (impl_->offscreen) return;
+    width = std::max(width, min_window_width);
+    height = std::max(height, min_window_height);
+    if (fullscreen()) {
+        impl_->windowed.width = width;
+        impl_->windowed.height = height;
+        return;
+    }
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
+    int x = 0, y = 0, old_w = 0, old_h = 0;
+    SDL_GetWindowPosition(impl_->window, &x, &y);
+    SDL_GetWindowSize(impl_->window, &old_w, &old_h);
+    SDL_SetWindowSize(impl_->window, width, height);
+    SDL_SetWindowPosition(impl_->window, x + (old_w - width) / 2, y + (old_h - height) / 2);
+    impl_->refresh_size();
+}
+
 WindowPlacement Window::placement() const {
     if (!impl_->offscreen && !fullscreen()) impl_->refresh_size();
     WindowPlacement p = impl_->windowed;

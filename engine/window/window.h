@@ -66,6 +66,12 @@ public:
     bool offscreen() const;
     void set_fullscreen(bool on);
     bool fullscreen() const;
+    // Waits for the screen's refresh before showing a frame (or not); false when the driver
+    // will not (an offscreen surface never waits).
+    bool set_vsync(bool on);
+    // A new size while windowed, kept on the display it is on and centred where it was; in
+    // fullscreen it is the size the window returns to.
+    void set_window_size(int width, int height);
     WindowPlacement placement() const;
     // The GL context's renderer and version, e.g. "llvmpipe (LLVM 15.0.6, 256 bits), 4.5 ...".
     std::string gl_description() const;

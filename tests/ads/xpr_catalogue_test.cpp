@@ -56,21 +56,27 @@ TEST_F(XprTest, WithoutTheRotationFlagsAFreshStoreShowsTheSecondEligibleSlot) {
     EXPECT_TRUE(engine->store().all().empty()) << "nothing stored without an isAd flag";
 }
 
-TEST_F(XprTest, OwnAppStaysOutOfMainButNotBackscreenAndDuplicatesAreDropped) {
+// The desktop has no list of installed apps (the bridge answers nothing): the game leaves itself
+// out of both sets by its own package name, also on the backscreen set's re-run that lets
+// installed apps in.
+TEST_F(XprTest, OwnAppStaysOutOfBothSetsAndDuplicatesAreDropped) {
     serve_image("/img/a.png");
     std::string cat = serve_catalogue({{"S1a", store_link("com.Fenmoor.Skyhaul"), "/img/a.png"},
                                        {"S1b", store_link("com.fenmoor.tug"), "/img/a.png"},
                                        {"S1c", store_link("com.fenmoor.rail"), "/img/a.png"},
-                                       {"S1d", "https://other.store/app?id=com.fenmoor.rail", "/img/a.png"}});
+                                       {"S1d", "https://other.store/app?id=com.fenmoor.rail", "/img/a.png"},
+                                       {"S1e", store_link("com.fenmoor.bus"), "/img/a.png"}});
     auto& m = manager(cat);
     ASSERT_TRUE(both_ready(m));
     ASSERT_EQ(m.Main_BannerURLs.size(), 1u);
     EXPECT_EQ(m.Main_BannerURLs[0].find("Skyhaul"), std::string::npos);
     Links back = m.Backscreen_BannerURLs;
     std::sort(back.begin(), back.end());
-    EXPECT_EQ(back, (Links{store_link("com.Fenmoor.Skyhaul"), store_link("com.fenmoor.rail"), store_link("com.fenmoor.tug")}));
+    EXPECT_EQ(back, (Links{store_link("com.fenmoor.bus"), store_link("com.fenmoor.rail"), store_link("com.fenmoor.tug")}));
     EXPECT_EQ(m.Backscreen_BannerTextures.size(), 3u);
+
 }
+
 
 TEST_F(XprTest, InstalledAppsAreLeftOutAndTheSetsRunAgainWhenTooFewAreLeft) {
     auto java = std::make_shared<platform::android::DesktopJava>();
@@ -178,9 +184,10 @@ TEST_F(XprTest, CataloguesThatBreakTheFormatLeaveTheSetNotReadyWithoutRerunning)
         {"backscreen link without =",
          R"({"slots":[{"slotid":"S1a","adurl":"https://x/1","imgurl":"/img/a.png"},{"slotid":"S1b","adurl":"https://x/?id=2","imgurl":"/img/a.png"},{"slotid":"S1c","adurl":"https://x/?id=3","imgurl":"/img/a.png"}]})",
          true, false},
+        // The backscreen set leaves this game out too, even on its re-run: two banners are too few.
         {"screen of only this game",
          R"({"slots":[{"slotid":"S2a","adurl":"?id=com.Fenmoor.Skyhaul","imgurl":"/img/a.png"},{"slotid":"S1a","adurl":"?id=x","imgurl":"/img/a.png"},{"slotid":"S1b","adurl":"?id=y","imgurl":"/img/a.png"}]})",
-         true, true},
+         true, false},
     };
     for (const Case& c : cases) {
         if (c.body.empty()) server.route("/ad/1.json", {503, "down", "text/plain"});
@@ -195,6 +202,7 @@ TEST_F(XprTest, CataloguesThatBreakTheFormatLeaveTheSetNotReadyWithoutRerunning)
             EXPECT_EQ(m.Main_BannerURLs.size(), 2u);
             EXPECT_EQ(m.GetAdURL(2, false), "");
             EXPECT_FALSE(m.HasAdTexture(2, false));
+            for (const std::string& link : m.Backscreen_BannerURLs) EXPECT_EQ(link.find("Skyhaul"), std::string::npos) << link;
         }
     }
 }

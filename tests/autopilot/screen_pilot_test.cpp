@@ -107,9 +107,7 @@ struct ScreenPilot : ::testing::TestWithParam<int> {
     TempDir dir;
 };
 
-// The cargo missions are not yet won on every seed (holding still over a crate a quarter second
-// late sets the helicopter swinging; see CargoIsWonOnSomeSeed): every other mission is.
-TEST_P(ScreenPilot, WinsEveryMissionButCargoWithinThreeTries) {
+TEST_P(ScreenPilot, WinsEveryMissionWithinThreeTries) {
     const std::string seed = std::to_string(GetParam());
     ProgramResult r = run_program(skyhaul_binary(),
                                   {"--headless", "--data-dir", (dir / "data").string(), "--autoplay", "all", "--pilot", "screen",
@@ -121,30 +119,12 @@ TEST_P(ScreenPilot, WinsEveryMissionButCargoWithinThreeTries) {
         auto it = lines.find(n);
         ASSERT_NE(it, lines.end()) << "seed " << seed << ": no line for mission " << n << "; the run said:\n" << r.out;
         EXPECT_EQ(it->second.kind, kinds[n - 1]) << "the kind as the briefing told it: " << it->second.text;
+        EXPECT_EQ(it->second.outcome, "success") << "seed " << seed << ": " << it->second.text;
         EXPECT_GE(it->second.tries, 1) << it->second.text;
         EXPECT_LE(it->second.tries, 3) << it->second.text;
-        if (std::string(kinds[n - 1]) != "cargo") {
-            EXPECT_EQ(it->second.outcome, "success") << "seed " << seed << ": " << it->second.text;
-        }
     }
+    EXPECT_EQ(r.exit_code, 0) << r.out;
     std::printf("seed %s:\n%s", seed.c_str(), r.out.c_str());
-}
-
-TEST(ScreenPilotCargo, CargoIsWonOnSomeSeed) {
-    for (int mission : {6, 7}) {
-        bool won = false;
-        std::string said;
-        for (int seed = 1; seed <= 5 && !won; ++seed) {
-            TempDir dir;
-            ProgramResult r = run_program(skyhaul_binary(),
-                                          {"--headless", "--data-dir", (dir / "data").string(), "--autoplay", std::to_string(mission),
-                                           "--pilot", "screen", "--seed", std::to_string(seed)},
-                                          dir.path());
-            won = r.exit_code == 0;
-            said += r.out;
-        }
-        EXPECT_TRUE(won) << "mission " << mission << " lost on every seed from 1 to 5:\n" << said;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ScreenPilot, ::testing::Values(1, 2, 3, 4, 5));

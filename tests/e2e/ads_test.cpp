@@ -215,6 +215,32 @@ TEST_F(AdsRun, TheConsentAnswerReachesTheAdRequestsFromTheNextStart) {
     EXPECT_EQ(requests, 2);
 }
 
+// The pick is marked by shapes, not by colour alone: a frame and a ticked badge on the chosen
+// button, the bar under it, and the line saying what it means; the other button is bare.
+TEST_F(AdsRun, TheConsentScreenMarksThePickedChoiceWithATickedFrame) {
+    std::filesystem::create_directories(dir / "data");
+    ProgramResult r = run("0.2 click AdsPersonlize/Manage\n0.3 state picked.json\n"
+                          "0.4 click AdsPersonlize/seting/UnPersonalisedadsSet\n0.5 state declined.json\n"
+                          "0.6 click AdsPersonlize/Continue\n0.7 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string yes = "/seting/PersonalisedadsSet/Personlisedbar/", no = "/seting/UnPersonalisedadsSet/Unpersonlisedbar/";
+    struct Case {
+        const char* report;
+        const std::string& marked;
+        const std::string& bare;
+        const char* says;
+    };
+    for (const Case& c : {Case{"picked.json", yes, no, "/seting/AcceptText"}, Case{"declined.json", no, yes, "/seting/DeclineText"}}) {
+        SCOPED_TRACE(c.report);
+        json s = report(c.report);
+        for (const char* part : {"Frame", "Badge", "Tick", "Underline"}) {
+            EXPECT_NE(showing(s, c.marked + part), nullptr) << part << " on the chosen button";
+            EXPECT_EQ(showing(s, c.bare + part), nullptr) << part << " on the other one";
+        }
+        EXPECT_NE(showing(s, c.says), nullptr);
+    }
+}
+
 TEST_F(AdsRun, TheConsentScreenCoversTheMenuUntilAnswered) {
     write_file(dir / "s.txt", "0.5 click MainMenuPanel/GoToGarage\n");
     ProgramResult r = run_program(skyhaul_binary(),

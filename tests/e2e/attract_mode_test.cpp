@@ -28,9 +28,14 @@ TEST_F(AttractMode, FliesAfterAMinuteOnTheMenuAndAnyKeyGivesItBack) {
 
     EXPECT_EQ(showing(flying, "/MainMenuPanel"), nullptr) << "the autopilot left the menu";
     EXPECT_TRUE(watched(flying, "/Sparrow(Clone)")["exists"].get<bool>());
+    EXPECT_EQ(showing(idle, "/DemoCard"), nullptr);
+    const json* card = showing(flying, "/DemoCard/Plate/Text");
+    ASSERT_NE(card, nullptr) << "the flight says it is a demo";
+    EXPECT_EQ((*card)["text"], "DEMO — press any key");
 
     ASSERT_NE(showing(back, "/MainMenuPanel"), nullptr) << "the key gave the menu back";
     EXPECT_EQ(showing(back, "/GamePlay"), nullptr);
+    EXPECT_EQ(showing(back, "/DemoCard"), nullptr) << "the card goes with the demo";
     EXPECT_FALSE(watched(back, "/Sparrow(Clone)")["exists"].get<bool>()) << "no helicopter left behind";
     EXPECT_EQ(back["store"], idle["store"]) << "nothing it did reached the player's store";
     EXPECT_FALSE(back["canvas_handler"]["mission_continue"].get<bool>());

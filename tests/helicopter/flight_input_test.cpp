@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
+#include "engine/input/bindings.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
@@ -14,6 +15,7 @@
 #include "game/canvas_handler.h"
 #include "helicopter/control_panel.h"
 #include "helicopter/simple_touch_controller.h"
+#include "hub/game_actions.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::test {
@@ -213,6 +215,36 @@ TEST_F(FlightInput, KeyBindingsAreReadOnlyWhenTheControllerIsCreated) {
     engine.keyboard().press("Return");
     engine.frame(one_step);
     EXPECT_EQ(got, std::vector<PressedKeyCode>{P::SpeedUpPressed});
+}
+
+// The player's bindings replace the keys of the table at once, survive the controller being
+// made again (the next run's), and a reset brings the scene's keys back.
+TEST_F(FlightInput, TheKeyTableFollowsThePlayersBindings) {
+    InputBindings& bindings = hub::game_bindings(engine);
+    ASSERT_TRUE(bindings.bind(hub::action::EngineUp, BindingDevice::Keyboard, 'j'));
+    ASSERT_TRUE(bindings.bind(hub::action::TurnLeft, BindingDevice::Keyboard, keycode::left));
+    auto commands_with = [&](const char* key) {
+        engine.keyboard().press(key);
+        arrays.clear();
+        engine.frame(one_step);
+        engine.keyboard().release(key);
+        engine.frame(one_step);
+        return arrays.empty() ? std::vector<PressedKeyCode>{} : arrays.front();
+    };
+    EXPECT_EQ(commands_with("J"), std::vector<PressedKeyCode>{P::SpeedUpPressed});
+    EXPECT_EQ(commands_with("Space"), std::vector<PressedKeyCode>{}) << "the old key no longer works";
+    EXPECT_EQ(commands_with("Left"), std::vector<PressedKeyCode>{P::TurnLeftPressed});
+    EXPECT_EQ(ch->keyCodes[0], "J");
+
+    GameObject& o = engine.create_object("NextRun", nullptr, false);
+    auto& next = o.add_component<game::canvas_handler>();
+    o.set_active(true);
+    EXPECT_EQ(next.keyCodes[0], "J");
+    EXPECT_EQ(next.keyCodes[6], "Left");
+
+    bindings.reset_to_defaults();
+    EXPECT_EQ(commands_with("Space"), std::vector<PressedKeyCode>{P::SpeedUpPressed});
+    EXPECT_EQ(ch->keyCodes[6], "Q");
 }
 
 class ControlPanelInput : public ::testing::Test {

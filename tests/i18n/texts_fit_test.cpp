@@ -21,7 +21,10 @@
 #include "engine/ui/text_fit.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/ui_system.h"
+#include "engine/input/key_codes.h"
 #include "game/canvas_handler.h"
+#include "platform/settings/binding_button.h"
+#include "platform/settings/stored_choice.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::test {
@@ -81,6 +84,16 @@ protected:
         };
         for (const auto& [tail, extra] : by_path)
             if (l.where.ends_with(tail)) texts.insert(texts.end(), extra.begin(), extra.end());
+        // A settings row shows its choices; a binding row any key or controller input, or that
+        // it waits for one.
+        if (const auto* choice = l.text->game_object().get_component<platform::StoredChoice>())
+            texts.insert(texts.end(), choice->labels.begin(), choice->labels.end());
+        const GameObject* parent = l.text->game_object().parent();
+        if (const auto* row = parent ? parent->get_component<platform::BindingButton>() : nullptr) {
+            texts.insert(texts.end(), {"PRESS A KEY", "PRESS A BUTTON"});
+            if (row->pad) for_each_bindable_pad_input([&](const BindablePadInput& p) { texts.emplace_back(p.label); });
+            else for_each_bindable_key([&](const BindableKey& k) { texts.emplace_back(k.label); });
+        }
         return texts;
     }
 
@@ -103,7 +116,7 @@ TEST_F(TextsFit, EveryTextFitsItsBoxInEveryLanguage) {
         for (const Label& l : labels)
             for (const std::string& english_text : texts_of(l, *ch)) {
                 std::string scratch;
-                const std::string shown(engine.messages().translate(english_text, scratch));
+                const std::string shown(engine.messages().translate(l.text->context, english_text, scratch));
                 if (shown.empty() || shown == english_text) continue;
                 const TextBox box{l.box, l.text->alignment, l.text->wrap, l.text->line_spacing};
                 TextFit fit = fit_text(shown, english_text, l.text->font_size, ui_system(engine), box, codepoints, glyphs);

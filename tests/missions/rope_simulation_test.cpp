@@ -1,5 +1,6 @@
 // The rope simulations: the spring rope's start, its stretch limits at rest, under a moving top
 // and under a heavy load, its per-frame debug line, bad settings; and the straight rope.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -146,6 +147,26 @@ TEST_F(RopeSim, AMovingTopDragsTheTopSectionAtOnceAndTheRestFollowsInsideTheLimi
     steps(750, [&](int i) { ASSERT_TRUE(within_limits(r)) << "frame " << i; });
     Vec3 below = r.allRopeSections.back().pos - r.allRopeSections.front().pos;
     EXPECT_LT(std::hypot(below.x, below.z), 0.05f);
+}
+
+// A rope that hangs almost straight, its top swaying a few centimetres: the hook faces up the
+// rope every frame and turns only as far as the rope does, never round the rope. Turned with the
+// world's up as the look rotation's up, it spun half a turn whenever the sway changed sides, and a
+// kinematic hook that spins flings the crate hinged to it.
+TEST_F(RopeSim, AHookUnderANearlyStraightRopeFacesUpItAndNeverSpinsRoundIt) {
+    auto& r = make_rope<RopeControllerRealistic>();
+    steps(100);
+    Quat before = hook->transform().rotation();
+    float worst = 0;
+    steps(300, [&](int i) {
+        top->transform().translate({0.05f * std::sin(i * 0.3f), 0, 0.05f * std::cos(i * 0.21f)}, true);
+        const Quat now = hook->transform().rotation();
+        worst = std::max(worst, quat_angle_between(before, now));
+        before = now;
+        const Vec3 up_the_rope = glm::normalize(r.allRopeSections[1].pos - r.allRopeSections[0].pos);
+        ASSERT_GT(glm::dot(now * vec3_forward, up_the_rope), 0.9999f) << "frame " << i;
+    });
+    EXPECT_LT(worst, 3.0f) << "the hook turned that many degrees in one frame";
 }
 
 TEST_F(RopeSim, WritesOneDebugLineAFrameWithTheRestAndThePresentLength) {

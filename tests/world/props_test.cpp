@@ -1,5 +1,5 @@
-// Loose props stay frozen until the player hits them, and leave collision while untouched and
-// off screen.
+// Loose props stay frozen until the player hits them, and collide while shown wherever the
+// camera looks.
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -116,31 +116,43 @@ TEST_F(Props, ASecondHitOnAFreedPropChangesNothing) {
     EXPECT_TRUE(prop_of(p).HasTriggered);
 }
 
-TEST_F(Props, OffScreenUntouchedPropsLeaveCollisionWhileFreedOnesKeepFalling) {
-    GameObject& still = prop("crate", -3);
+// What happens in the city never depends on where the camera looks: a shown, untouched prop
+// stops a box dropped on it the same whether the camera sees it or not (it used to leave
+// collision off screen, and the box fell through); a freed one keeps falling and colliding
+// unseen, only its interpolation follows the view.
+TEST_F(Props, ShownPropsCollideTheSameWhereverTheCameraLooks) {
+    auto drop_onto_still_prop = [&](float yaw) {
+        GameObject& still = prop("crate", -3);
+        show(still);
+        look(yaw);
+        EXPECT_TRUE(collidable(still)) << "camera turned to " << yaw;
+        EXPECT_TRUE(frozen(still));
+        Rigidbody& box = projectile("Untagged", {-3, 3, 0}, {0, -4, 0});
+        box.set_use_gravity(true);
+        steps(150);
+        const float rest = box.transform().position().y;
+        engine.destroy(box.game_object());
+        engine.destroy(still);
+        steps(1);
+        return rest;
+    };
+    const float seen = drop_onto_still_prop(0), unseen = drop_onto_still_prop(180);
+    EXPECT_NEAR(seen, 1.5f, 0.05f) << "on top of the 1 m prop";
+    EXPECT_EQ(seen, unseen);
+
+    look(0);
     GameObject& freed = prop("crate", 3);
-    show(still);
     show(freed);
     hit(freed);
     ASSERT_TRUE(prop_of(freed).HasTriggered);
     freed.transform().set_position({3, 10, 0});
-
     look(180);
-    EXPECT_FALSE(still.get_component<Renderer>()->is_visible());
-    EXPECT_FALSE(collider(still).enabled());
-    EXPECT_FALSE(body(still).detect_collisions());
-    EXPECT_TRUE(body(still).is_kinematic());
-    EXPECT_TRUE(frozen(still));
-
     steps(150);
     // It fell and came to rest on the ground: still falling and colliding, unseen.
     EXPECT_NEAR(freed.transform().position().y, 0.5f, 0.05f);
     EXPECT_TRUE(collidable(freed));
     EXPECT_FALSE(body(freed).interpolate());
-
     look(0);
-    EXPECT_TRUE(collidable(still));
-    EXPECT_TRUE(frozen(still));
     EXPECT_TRUE(body(freed).interpolate());
 }
 

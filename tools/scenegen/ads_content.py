@@ -43,14 +43,23 @@ def consent_screen(kit):
     their operations, the two choices and the policy link live in the settings area `seting`."""
     k = kit
     seting_path = CONSENT + '/seting'
+
+    def picked(name, active):
+        # The mark of the choice made: a gold frame, a ticked badge on its corner and the bar
+        # under it, shown and hidden together; both choices look alike otherwise, so the pick
+        # never rests on colour alone.
+        return node(name, stretch(), [], [
+            k.plate('Frame', 'frame_gold', (0.5, 0.5), (0, 0), (340, 86), raycast=False),
+            image('Badge', rect((0, 1), (10, -8), (38, 38), (0.5, 0.5)), icon('dot'), GOLD),
+            image('Tick', rect((0, 1), (10, -8), (26, 26), (0.5, 0.5)), icon('check'), '#0a1526'),
+            image('Underline', rect((0.5, 0), (0, -10), (250, 8), (0.5, 1)), None, GOLD),
+        ], active)
+
     choices = [
-        k.button('PersonalisedadsSet', 'btn_blue', (0.5, 0.5), (-182, 46), (330, 76), 'PERSONALISED', None, 25,
-                 on_click=_consent_click('PersonalisedadsSet'), children=[
-                     image('Personlisedbar', rect((0.5, 0), (0, -8), (250, 8), (0.5, 1)), None, GOLD)]),
-        k.button('UnPersonalisedadsSet', 'btn_grey', (0.5, 0.5), (182, 46), (330, 76), 'NOT PERSONALISED', None, 25,
-                 on_click=_consent_click('UnPersonalisedadsSet'), children=[
-                     image('Unpersonlisedbar', rect((0.5, 0), (0, -8), (250, 8), (0.5, 1)), None, GOLD,
-                           active=False)]),
+        k.button('PersonalisedadsSet', 'btn_dark', (0.5, 0.5), (-182, 46), (330, 76), 'PERSONALISED', None, 25,
+                 on_click=_consent_click('PersonalisedadsSet'), children=[picked('Personlisedbar', None)]),
+        k.button('UnPersonalisedadsSet', 'btn_dark', (0.5, 0.5), (182, 46), (330, 76), 'NOT PERSONALISED', None, 25,
+                 on_click=_consent_click('UnPersonalisedadsSet'), children=[picked('Unpersonlisedbar', False)]),
         text('AcceptText', rect(pos=(0, -30), size=(680, 30)), 'You will see ads picked for your interests.', 20,
              WHITE),
         text('DeclineText', rect(pos=(0, -30), size=(680, 30)),

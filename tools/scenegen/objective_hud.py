@@ -15,6 +15,14 @@ KEEP_OUT = ['../' + name for name in (
     'HealthCounter', 'FuelBar1', 'FuelBar2', 'Blinker', 'Pause_Resume')] + ['../../MiniMap', '../../SoundSetting']
 
 
+
+def _sight_text(name, rt, color):
+    """The sight's LOCKED: a weapon's lock, not the garage's (its own translation by context)."""
+    t = text(name, rt, 'LOCKED', 18, color, wrap=False)
+    t['components'][-1]['fields']['context'] = 'sight'
+    return t
+
+
 def _at_corner(size):
     return rect((0, 0), (0, 0), size, (0.5, 0.5))
 
@@ -50,8 +58,8 @@ def objective_marker():
         image(name, rect(pos=(sx * 24, sy * 24), size=(34, 34)), icon(ic), '#ff3b2f') for name, ic, (sx, sy) in corners] + [
         image('Dot', rect(size=(10, 10)), icon('dot'), '#ff3b2f'),
         node('LockTextBack', rect(pos=(0, -62), size=(110, 26)), [], [
-            text('Shadow', rect(pos=(1.5, -1.5), size=(110, 26)), 'LOCK ON', 18, SHADOW, wrap=False),
-            text('LockText', rect(size=(110, 26)), 'LOCK ON', 18, '#ff6a5a', wrap=False)]),
+            _sight_text('Shadow', rect(pos=(1.5, -1.5), size=(110, 26)), SHADOW),
+            _sight_text('LockText', rect(size=(110, 26)), '#ff6a5a')]),
     ], active=False)
     # Cargo missions: where the hook would touch the ground, with its height over it.
     hook = node('HookMarker', _at_corner((40, 40)), [], [

@@ -80,7 +80,7 @@ def camera_rig():
             # In front of any wall between it and the helicopter, never inside one.
             comp('ChaseCameraClearance', Margin=0.6, TargetLift=1.0),
             # Higher and looking down while the rope is out, hook and crate in view.
-            comp('CargoCameraView', Lift=8.0, PullBack=0.0, ExtraPitch=22.0, BlendTime=0.8),
+            comp('CargoCameraView', Lift=8.0, PullBack=7.0, ExtraPitch=22.0, BlendTime=0.8),
             # Small street scenery drops out well before the buildings do.
             comp('LimitRenderDistance', RenderLimitData=[{'LayerName': 'SmallProps', 'RenderDistance': 150.0}])])])
 

@@ -92,6 +92,7 @@ STYLES = {
     'tile_teal': (8, _button('#52e3d2', '#109a98', '#0a6160', radius=20, border='#d0fff9')),
     'tile_grey': (8, _button('#617389', '#35445a', '#1d2735', radius=20, border='#ffffff', border_alpha=0.25)),
     'frame': (0, _flat('#000000', 0.0, 12, '#d6ecff', 0.6, 3.0)),
+    'frame_gold': (0, _flat('#000000', 0.0, None, '#ffc94a', 1.0, 4.0)),
     'hud_btn': (6, _button('#2d4a6e', '#15263f', '#0a1322', border='#ffffff', border_alpha=0.3)),
     'hud_btn_sq': (6, _button('#2d4a6e', '#15263f', '#0a1322', radius=22, border='#ffffff', border_alpha=0.3)),
 }

@@ -291,12 +291,12 @@ class CanvasBuilder:
             k.button('RocketBtn', 'btn_dark', (0, 0), (214, 350), (100, 100), 'ROCKETS', 'ring', 15, icon_size=34,
                      layout='stack', active=False),
             node('WeaponKeys', rect(size=(0, 0)), [
-                comp('KeyShortcut', key='F', button='../FireBtn/ShootMissile'),
+                comp('KeyShortcut', key='F', action='Fire', button='../FireBtn/ShootMissile'),
                 # WATER sprays while X is held, as while the button is; Z presses DROP.
-                comp('KeyShortcut', key='X', button='../WaterBtn/StartSprayWater'),
-                comp('KeyShortcut', key='Z', button='../DropBtn/DropObject'),
-                comp('KeyShortcut', key='V', button='../GunBtn'),
-                comp('KeyShortcut', key='R', button='../RocketBtn')]),
+                comp('KeyShortcut', key='X', action='Spray', button='../WaterBtn/StartSprayWater'),
+                comp('KeyShortcut', key='Z', action='Drop', button='../DropBtn/DropObject'),
+                comp('KeyShortcut', key='V', action='Gun', button='../GunBtn'),
+                comp('KeyShortcut', key='R', action='Rockets', button='../RocketBtn')]),
         ]
         return node('GamePlay', stretch(), [], kids, active=False, field='GamePlay')
 
@@ -493,7 +493,8 @@ class CanvasBuilder:
 
 def with_keys(button):
     """Enter and Space press this button while it is offered."""
-    button['components'] += [comp('KeyShortcut', key='Return'), comp('KeyShortcut', key='Space')]
+    button['components'] += [comp('KeyShortcut', key='Return', action='Confirm'),
+                             comp('KeyShortcut', key='Space', action='ConfirmAlt')]
     return button
 
 

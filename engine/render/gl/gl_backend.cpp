@@ -115,11 +115,17 @@ public:
     bool draws() const override { return true; }
     void draw(const FrameInput& frame) override;
     bool read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    void set_scene_scale(float scale) override { scene_scale_ = scale; }
 
 private:
+    // The smaller target the 3D view is drawn into at a render scale below 1; false when it
+    // cannot be made (the view is then drawn at full size).
+    bool ensure_scene_target(int w, int h);
     void make_meshes();
     void make_stream(GLuint& vao, GLuint& vbo, bool overlay);
     void ensure_target(int w, int h);
+    // Sizes the two buffers and attaches them to the frame buffer bound now.
+    void attach_buffers(GLuint color, GLuint depth, int w, int h);
     void draw_camera(const FrameCamera& cam, const FrameInput& frame);
     void draw_mesh_items(const FrameCamera& cam, const FrameLighting& light);
     void draw_geometry_items(const FrameCamera& cam, const FrameLighting& light);
@@ -151,6 +157,10 @@ private:
     GLuint overlay_vao_ = 0, overlay_vbo_ = 0;
     GLuint fbo_ = 0, color_rb_ = 0, depth_rb_ = 0;
     int target_w_ = 0, target_h_ = 0;
+    GLuint scene_fbo_ = 0, scene_color_rb_ = 0, scene_depth_rb_ = 0;
+    int scene_w_ = 0, scene_h_ = 0;
+    int view_h_ = 0;  // the height the 3D view is drawn at this frame
+    float scene_scale_ = 1;
     bool drawn_ = false;
 
     // Reused every frame: a steady frame allocates nothing.
@@ -221,6 +231,11 @@ GlBackend::~GlBackend() {
     gl_.DeleteFramebuffers(1, &fbo_);
     GLuint rbs[] = {color_rb_, depth_rb_};
     gl_.DeleteRenderbuffers(2, rbs);
+    if (scene_fbo_) {
+        gl_.DeleteFramebuffers(1, &scene_fbo_);
+        GLuint scene_rbs[] = {scene_color_rb_, scene_depth_rb_};
+        gl_.DeleteRenderbuffers(2, scene_rbs);
+    }
     for (const auto& p : mesh_programs_)
         if (p.id) gl_.DeleteProgram(p.id);
     for (const auto& p : geometry_programs_)
@@ -336,18 +351,38 @@ void GlBackend::make_stream(GLuint& vao, GLuint& vbo, bool overlay) {
     gl_.BindVertexArray(0);
 }
 
+void GlBackend::attach_buffers(GLuint color, GLuint depth, int w, int h) {
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, color);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
 void GlBackend::ensure_target(int w, int h) {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     if (w == target_w_ && h == target_h_) return;
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, color_rb_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb_);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb_);
+    attach_buffers(color_rb_, depth_rb_, w, h);
     target_w_ = w;
     target_h_ = h;
     drawn_ = false;
+}
+
+bool GlBackend::ensure_scene_target(int w, int h) {
+    if (!scene_fbo_) {
+        gl_.GenFramebuffers(1, &scene_fbo_);
+        gl_.GenRenderbuffers(1, &scene_color_rb_);
+        gl_.GenRenderbuffers(1, &scene_depth_rb_);
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, scene_fbo_);
+    if (w == scene_w_ && h == scene_h_) return true;
+    attach_buffers(scene_color_rb_, scene_depth_rb_, w, h);
+    scene_w_ = w;
+    scene_h_ = h;
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    scene_w_ = scene_h_ = 0;
+    return false;
 }
 
 void GlBackend::draw(const FrameInput& frame) {
@@ -355,7 +390,15 @@ void GlBackend::draw(const FrameInput& frame) {
     if (w <= 0 || h <= 0) return;  // minimised
     textures_->free_released();
     ensure_target(w, h);
-    gl_.Viewport(0, 0, w, h);
+    // At a render scale below 1 the 3D view goes into a smaller target, stretched over the
+    // frame before the UI is drawn at full size on top, so the texts stay sharp.
+    const float scale = std::isfinite(scene_scale_) ? std::clamp(scene_scale_, 0.25f, 1.0f) : 1.0f;
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    const bool scaled = (sw < w || sh < h) && ensure_scene_target(sw, sh);
+    if (!scaled) gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    view_h_ = scaled ? sh : h;
+    gl_.Viewport(0, 0, scaled ? sw : w, scaled ? sh : h);
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.DepthMask(GL_TRUE);
     if (frame.cameras.empty() || frame.cameras.front().clear_mode != ClearMode::Color) {
@@ -363,6 +406,13 @@ void GlBackend::draw(const FrameInput& frame) {
         gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (const FrameCamera& cam : frame.cameras) draw_camera(cam, frame);
+    if (scaled) {
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo_);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        gl_.BlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        gl_.Viewport(0, 0, w, h);
+    }
     draw_overlay(frame.overlay);
     drawn_ = true;
     if (surface_->presents()) {
@@ -394,7 +444,7 @@ void GlBackend::draw_camera(const FrameCamera& cam, const FrameInput& frame) {
     opaque_.clear();
     transparent_.clear();
     geometry_items_.clear();
-    ScreenScale scale(cam, target_h_);
+    ScreenScale scale(cam, view_h_);
     FogPlan fog(frame.lighting);
     for (const Renderer* r : frame.renderers) {
         if (!(r->camera_mask() & cam.bit) || !r->is_active_and_enabled()) continue;

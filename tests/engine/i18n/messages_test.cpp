@@ -126,6 +126,27 @@ TEST(Messages, LooksTextsUpWithTheirNumbersAsHolesAndWritesNumbersTheLanguagesWa
     }
 }
 
+// msgfmt keeps a text with a context as "context\x04text"; the plain text and each context are
+// separate entries, and a context with no entry of its own shows the English, not the plain one.
+TEST(Messages, AContextPicksItsOwnTranslation) {
+    const std::string ctx_locked = std::string("sight") + '\x04' + "LOCKED";
+    const std::string ctx_left = std::string("sight") + '\x04' + "{} left";
+    MessageMap map = parsed(mo_bytes({{"LOCKED", "GESPERRT"}, {ctx_locked, "ERFASST"}, {ctx_left, "noch {}"}}));
+    Messages m = speaking("de", std::move(map));
+    std::string out;
+    EXPECT_EQ(m.translate("LOCKED", out), "GESPERRT");
+    EXPECT_EQ(m.translate("sight", "LOCKED", out), "ERFASST");
+    EXPECT_EQ(m.translate("sight", "1500 left", out), "noch 1.500");
+    EXPECT_EQ(m.translate("garage", "LOCKED", out), "LOCKED");
+    EXPECT_EQ(m.translate("", "LOCKED", out), "GESPERRT");
+
+    Messages audit;
+    audit.audit_with({{ctx_locked, ctx_locked}});
+    EXPECT_EQ(audit.translate("sight", "LOCKED", out), "LOCKED");
+    EXPECT_EQ(audit.translate("LOCKED", out), "LOCKED");
+    EXPECT_EQ(audit.missing(), (std::set<std::string>{"LOCKED"}));
+}
+
 TEST(Messages, FormatFillsNamesAndReasonsAsWritten) {
     Messages m = speaking("de", {{"Screenshot saved to {}", "Bildschirmfoto gespeichert: {}"}});
     EXPECT_EQ(m.format("Screenshot saved to {}", {"/home/p/skyhaul-2027.5.png"}), "Bildschirmfoto gespeichert: /home/p/skyhaul-2027.5.png");

@@ -1,6 +1,7 @@
 // Particle emission counts and the collision reports of particles hitting the world.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "engine/core/game_object.h"
@@ -182,6 +183,61 @@ TEST_F(Particles, HiddenEmittersNeitherMoveNorReport) {
     steps(20);
     EXPECT_EQ(ps.particle_count(), before);
     EXPECT_TRUE(engine.find("/Wall")->get_component<ParticleHitProbe>()->hits.empty());
+}
+
+// The box drawing uses is kept between steps and made on the way through a step: whatever
+// happened last (steps with deaths and bounces, an emit, a clear, the emitter moving), it is the
+// box around every particle and where it was, half a particle out, as worked out afresh.
+TEST_F(Particles, TheirBoxIsAlwaysTheBoxAroundThemAsTheyStand) {
+    wall("Floor", {0, -2, 0}, {40, 0.2f, 40});
+    for (bool world : {true, false}) {
+        ParticleSystem& ps = emitter(world ? "World" : "Local");
+        ps.world_space = world;
+        ps.rate_over_time = 200;
+        ps.start_lifetime = 0.3f;
+        ps.start_size = 0.5f;
+        ps.gravity_modifier = 1;
+        ps.collision = true;
+        ps.collision_kills = false;
+        ps.transform().set_euler_angles({60, 0, 0});
+        auto expected = [&] {
+            const Transform& t = ps.transform();
+            const Mat4 to_world = trs_matrix(t.position(), t.rotation(), Vec3(1));
+            auto at = [&](const Vec3& p) { return world ? p : Vec3(to_world * Vec4(p, 1.0f)); };
+            Bounds b = Bounds::around(at(ps.particles().front().position));
+            for (const Particle& p : ps.particles()) {
+                b.encapsulate(at(p.position));
+                b.encapsulate(at(p.previous));
+            }
+            b.expand(0.25f);
+            return b;
+        };
+        const std::function<void()> changes[] = {
+            [&] { steps(1); },
+            [&] { steps(12); },  // some die, some bounce off the floor
+            [&] { ps.transform().set_position({3, 1, -2}); },
+            [&] { ps.emit(3); },  // in world space: away from the rest
+            [&] { steps(1); },
+            [&] {
+                ps.clear();
+                ps.emit(2);
+            },
+            [&] { ps.transform().set_euler_angles({0, 90, 0}); },
+        };
+        int k = 0;
+        for (const auto& change : changes) {
+            change();
+            ASSERT_GT(ps.particle_count(), 0) << k;
+            const Bounds want = expected();
+            for (int twice = 0; twice < 2; ++twice) {
+                const Bounds got = ps.compute_bounds(ps.transform().local_to_world());
+                EXPECT_EQ(got.min, want.min) << (world ? "world" : "local") << " space, change " << k;
+                EXPECT_EQ(got.max, want.max) << (world ? "world" : "local") << " space, change " << k;
+            }
+            ++k;
+        }
+        engine.destroy_immediate(ps.game_object());
+    }
 }
 
 }  // namespace

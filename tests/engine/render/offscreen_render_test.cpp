@@ -1,6 +1,8 @@
 // A tiny known scene drawn offscreen and checked at a few pixels: where things land (the
 // left-handed world on screen), textures the right way up and scrolling, shared materials,
 // light, fog and the overlay on top.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -130,6 +132,49 @@ TEST_F(OffscreenRender, OverlayDrawsOnTopInWindowPixelsWithBlendingAndClip) {
     EXPECT_TRUE(near(at(80, 60), {128, 128, 0}, 16));  // half green over red
     EXPECT_TRUE(near(at(110, 105), {255, 255, 0}));
     EXPECT_TRUE(near(at(50, 105), {0, 0, 255}));    // clipped away
+}
+
+// At a render scale below 1 the 3D view is drawn smaller and stretched over the whole frame:
+// things land where they did, and the UI on top is drawn at full size, still pixel-sharp.
+TEST_F(OffscreenRender, ARenderScaleDrawsTheViewSmallerUnderAFullSizeOverlay) {
+    camera();
+    object("Centre", PrimitiveMesh::Box, {0, 0, 0}, flat("red", {1, 0, 0, 1}));
+    object("Right", PrimitiveMesh::Box, {2, 0, 0}, flat("green", {0, 1, 0, 1}));
+    struct Filler : EngineSystem {
+        Engine& e;
+        explicit Filler(Engine& engine) : e(engine) {}
+        void visibility_phase() override { e.overlay().add({{11, 0}, {12, 120}, {0, 0}, {1, 1}, {1, 1, 1, 1}}); }
+    };
+    engine.add_system<Filler>(engine);
+    RenderSystem::of(engine).set_render_scale(0.5f);
+    EXPECT_FLOAT_EQ(RenderSystem::of(engine).render_scale(), 0.5f);
+    draw();
+    EXPECT_TRUE(near(at(80, 60), {255, 0, 0}));
+    EXPECT_TRUE(near(at(122, 60), {0, 255, 0}));
+    EXPECT_TRUE(near(at(3, 3), {0, 0, 255}));
+    EXPECT_TRUE(near(at(11, 60), {255, 255, 255}, 2)) << "the overlay's one-pixel line";
+    EXPECT_TRUE(near(at(10, 60), {0, 0, 255}, 2));
+    EXPECT_TRUE(near(at(12, 60), {0, 0, 255}, 2));
+    // A round outline shows the smaller view: it comes out coarser than at full size.
+    object("Ball", PrimitiveMesh::Sphere, {-1.6f, 1.2f, 0}, flat("yellow", {1, 1, 0, 1}));
+    auto frame_at = [&](float scale) {
+        RenderSystem::of(engine).set_render_scale(scale);
+        draw();
+        std::vector<Pixel> all;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) all.push_back(at(x, y));
+        return all;
+    };
+    const auto full = frame_at(1), quarter = frame_at(0.25f);
+    int differ = 0;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        differ += std::abs(full[i].r - quarter[i].r) + std::abs(full[i].g - quarter[i].g) + std::abs(full[i].b - quarter[i].b) > 60;
+    EXPECT_GT(differ, 20) << "the quarter-size view was not drawn smaller";
+    for (float bad : {0.0f, -1.0f, 3.0f, std::nanf("")}) {
+        RenderSystem::of(engine).set_render_scale(bad);
+        EXPECT_GE(RenderSystem::of(engine).render_scale(), 0.25f);
+        EXPECT_LE(RenderSystem::of(engine).render_scale(), 1.0f);
+    }
 }
 
 TEST_F(OffscreenRender, ScreenshotRequestIsWrittenAfterTheNextFrame) {

@@ -232,5 +232,69 @@ TEST_F(UiLayout, ALayoutIsRemadeForEveryChangeItDependsOnAndOnlyThen) {
     }
 }
 
+// Rects that move or resize between passes are placed again where they stand, with what lies
+// under them (an object with no rect of its own fills its parent's): every element ends up
+// where a whole new layout puts it, and a pointer still reaches a button moved that way.
+TEST_F(UiLayout, MovedRectsArePlacedWhereAWholeLayoutPutsThem) {
+    GameObject& panel = element("Panel", {0, 0}, {400, 200});
+    GameObject& row = element("Row", {0, 50}, {300, 40}, &panel);
+    GameObject& filler = engine.create_object("Filler", &row);  // no rect transform
+    Button& press = button("Press", {20, 0}, {60, 20}, &filler);
+    GameObject& after = element("After", {-100, -50}, {50, 50}, &panel);
+    element("Corner", {10, 10}, {20, 20}, &after).get_component<RectTransform>()->anchor_min = {0, 0};
+    GameObject& beside = element("Beside", {300, 0}, {80, 80});
+    UiSystem& ui = *engine.system<UiSystem>();
+    auto rt = [](GameObject& o) { return o.get_component<RectTransform>(); };
+    const std::function<void()> moves[] = {
+        [&] { rt(panel)->anchored_position = {-120, 30}; },
+        [&] { rt(row)->size_delta = {200, 60}; },
+        [&] { rt(press.game_object())->pivot = {0, 1}; },
+        [&] { rt(after)->anchor_min = {0, 0}; },
+        [&] {
+            rt(row)->anchored_position = {10, -10};
+            rt(panel)->size_delta = {500, 300};
+        },
+    };
+    auto rects = [&] {
+        std::vector<UiRect> out;
+        for (const UiElement& e : ui.elements()) out.push_back(e.screen_rect);
+        return out;
+    };
+    step();
+    for (const auto& move : moves) {
+        move();
+        step();
+        const std::vector<UiRect> moved = rects();
+        canvas_object->set_active(false);  // the next two passes are made whole
+        step();
+        canvas_object->set_active(true);
+        step();
+        const std::vector<UiRect> whole = rects();
+        ASSERT_EQ(moved.size(), whole.size());
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            EXPECT_EQ(moved[i].min, whole[i].min) << ui.elements()[i].object->name();
+            EXPECT_EQ(moved[i].max, whole[i].max) << ui.elements()[i].object->name();
+        }
+        EXPECT_EQ(rt(press.game_object())->screen_rect().min, ui.element_of(press.game_object())->screen_rect.min);
+    }
+    // The button, moved, is pressed where it now stands, and held through passes that only
+    // move rects.
+    int clicks = 0;
+    press.clicked.subscribe([&] { ++clicks; });
+    step();
+    rt(press.game_object())->anchored_position = {150, 0};
+    step();
+    const UiRect at = ui.element_of(press.game_object())->screen_rect;
+    const Vec2 centre = (at.min + at.max) * 0.5f;
+    engine.pointers().push({PointerEvent::Type::Down, 1, centre});
+    step();
+    rt(beside)->anchored_position = {310, 0};
+    step();
+    EXPECT_TRUE(press.is_pressed()) << "let go by a pass that moved another rect";
+    engine.pointers().push({PointerEvent::Type::Up, 1, centre});
+    step();
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace sky::test

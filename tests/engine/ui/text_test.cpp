@@ -216,3 +216,86 @@ TEST_F(TextDrawing, NothingToDrawIsNoError) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// The player's text size draws every text larger where its box has room, and no larger than
+// fits where it has none (never below the fitting of the designed size); high contrast puts a
+// dark rim under each glyph and turns a see-through dark plate opaque, leaving others alone.
+TEST_F(TextDrawing, TextSizeGrowsTextsThatHaveRoomAndKeepsTheOthersInTheirBoxes) {
+    ASSERT_NE(ui_font(engine.content().asset_root()), nullptr);
+    Text& roomy = label("PLAY", {400, 80}, TextAlignment::MiddleCenter);
+    step();
+    const float designed = bounds(quads()).size().y;
+    ui_system(engine).set_text_scale(1.5f);
+    step();
+    EXPECT_NEAR(bounds(quads()).size().y / designed, 1.5f, 0.1f) << "small print grows by the whole setting";
+    roomy.font_size = 40;
+    ui_system(engine).set_text_scale(1);
+    step();
+    const float title = bounds(quads()).size().y;
+    ui_system(engine).set_text_scale(1.5f);
+    step();
+    EXPECT_NEAR(bounds(quads()).size().y, title, 1) << "a title reads well already";
+    roomy.font_size = 20;
+
+    roomy.text = "A long line that just fits";
+    roomy.wrap = false;
+    ui_system(engine).set_text_scale(1);
+    step();
+    const float width = bounds(quads()).size().x;
+    ASSERT_LE(width, 400);
+    ui_system(engine).set_text_scale(1.5f);
+    step();
+    EXPECT_LE(bounds(quads()).size().x, 401) << "a bigger text still keeps inside its box";
+    EXPECT_GE(bounds(quads()).size().x, width - 1);
+
+    for (float bad : {0.5f, 7.0f, std::nanf("")}) {
+        ui_system(engine).set_text_scale(bad);
+        EXPECT_GE(ui_system(engine).text_scale(), 1.0f);
+        EXPECT_LE(ui_system(engine).text_scale(), 1.5f);
+    }
+}
+
+// A text code filled in (a hint with the player's key in it) has no English to be measured
+// against: it shrinks to keep inside its box rather than wrapping out of it.
+TEST_F(TextDrawing, AFilledInTextShrinksIntoItsBox) {
+    Text& t = label("Keys:  PAGE DOWN / SPACE GO", {300, 26}, TextAlignment::MiddleLeft);
+    t.translate = false;
+    step();
+    EXPECT_EQ(line_count(quads()), 1);
+    const UiRect r = bounds(quads());
+    EXPECT_LE(r.max.x - r.min.x, 301);
+    t.translate = true;  // a translated text keeps its size where its English ran over too
+    t.text = "Keys:  PAGE DOWN / SPACE GO ";
+    step();
+    EXPECT_EQ(line_count(quads()), 2);
+}
+
+TEST_F(TextDrawing, HighContrastRimsTheGlyphsAndMakesDarkPlatesOpaque) {
+    label("HUD", {200, 60});
+    Image& plate = element("Plate", {0, 100}, {100, 40}).add_component<Image>();
+    plate.color = Color{0.05f, 0.08f, 0.12f, 0.6f};
+    Image& light = element("Light", {0, -100}, {100, 40}).add_component<Image>();
+    light.color = Color{1, 0.8f, 0.3f, 0.6f};
+    step();
+    const auto plain = quads();
+    ui_system(engine).set_high_contrast(true);
+    step();
+    const auto contrast = quads();
+    ASSERT_EQ(plain.size(), 5u);  // three glyphs, two plates
+    EXPECT_EQ(contrast.size(), 2u + 3u * 9u) << "eight rim copies under each glyph";
+    int opaque_plates = 0, light_kept = 0, dark_glyphs = 0;
+    for (const OverlayQuad& q : contrast) {
+        if (!q.texture && q.color.a > 0.9f && q.color.r < 0.1f) ++opaque_plates;
+        if (!q.texture && q.color.r == 1 && q.color.a == 0.6f) ++light_kept;
+        if (q.texture && q.color.r == 0 && q.color.g == 0 && q.color.b == 0) ++dark_glyphs;
+    }
+    EXPECT_EQ(opaque_plates, 1);
+    EXPECT_EQ(light_kept, 1) << "a bright plate is no backing: it keeps its colour";
+    EXPECT_EQ(dark_glyphs, 24);
+}
+
+}  // namespace
+}  // namespace sky::test
