@@ -1,8 +1,13 @@
 #include "app/frame_loop.h"
 
+#include "app/frame_times.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#include <memory>
+#else
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace sky::app {
@@ -10,8 +15,16 @@ namespace sky::app {
 #ifndef __EMSCRIPTEN__
 
 int run_frames(FrameLoop loop) {
-    while (loop.frame()) {
+    const bool timed = std::getenv("SKYHAUL_FRAME_TIMES") != nullptr;
+    FrameTimes times;
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!loop.frame()) break;  // the call that ends the run is no frame of it
+        if (timed) times.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    if (timed)
+        std::fprintf(stderr, "frame times: %zu frames, mean %.4f ms, median %.4f ms, slowest %.3f ms\n", times.count(),
+                     times.mean_ms(), times.median_ms(), times.slowest_ms());
     return loop.finish();
 }
 
@@ -20,7 +33,8 @@ int run_frames(FrameLoop loop) {
 extern "C" {
 // In the page's script (web/src/page.js).
 void skyhaul_persist();
-void skyhaul_exited(int code, double frames_ms, double frames);
+void skyhaul_exited(int code, double frames, double mean_ms, double median_ms, double slowest_ms, int player_quit,
+                    const char* language);
 }
 
 namespace {
@@ -29,8 +43,7 @@ struct Running {
     FrameLoop loop;
     std::uint64_t saved_writes = 0;
     bool timed = false;
-    double frames_ms = 0;  // time spent in the frames themselves (the benchmarks' figure)
-    double frames = 0;
+    FrameTimes times;  // the frames' own work (the benchmarks' figure)
 };
 
 void one_frame(void* arg) {
@@ -41,8 +54,7 @@ void one_frame(void* arg) {
     }
     const double start = emscripten_get_now();
     const bool more = running->loop.frame();
-    running->frames_ms += emscripten_get_now() - start;
-    running->frames += 1;
+    if (more) running->times.add(emscripten_get_now() - start);  // the call that ends the run is no frame of it
     const std::uint64_t writes = running->loop.store_writes();
     if (writes != running->saved_writes) {
         running->saved_writes = writes;
@@ -52,7 +64,10 @@ void one_frame(void* arg) {
     emscripten_cancel_main_loop();
     const int code = running->loop.finish();
     skyhaul_persist();
-    skyhaul_exited(code, running->frames_ms, running->frames);
+    const FrameTimes& t = running->times;
+    const bool quit = running->loop.player_quit && running->loop.player_quit();
+    const char* language = running->loop.language ? running->loop.language() : "en";
+    skyhaul_exited(code, static_cast<double>(t.count()), t.mean_ms(), t.median_ms(), t.slowest_ms(), quit ? 1 : 0, language);
 }
 
 }  // namespace

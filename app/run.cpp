@@ -29,6 +29,7 @@
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/state_report.h"
+#include "app/store_notice.h"
 #include "app/systems.h"
 #include "app/ads_report.h"
 #include "engine/content/content_error.h"
@@ -116,25 +117,6 @@ bool folder_exists_for(const std::filesystem::path& file) {
 }
 
 constexpr const char* last_run_replay = "last_run.replay";
-
-// What the player must know about saving this run (progress recovered from a damaged file, or
-// not saved at all), over the game until a key is pressed; also on stderr for headless runs.
-void show_store_notice(Engine& engine) {
-    const std::string& notice = engine.store().notice();
-    if (notice.empty()) return;
-    std::fprintf(stderr, "skyhaul: %s\n", notice.c_str());
-    constexpr const char* continue_text = "Press any key to continue.";
-    Messages& m = engine.messages();
-    const PlayerMessage& said = engine.store().notice_message();
-    try {
-        GameObject& panel = engine.instantiate(engine.content().load_template("templates/store_notice.json"));
-        if (GameObject* message = panel.find_child("StoreNotice/Message"))
-            if (auto* text = message->get_component<Text>())
-                text->set_text(m.format(said.pattern, said.pieces) + "\n\n" + m.translated(continue_text));
-    } catch (const ContentError& e) {
-        Log::error(e.what());
-    }
-}
 
 }  // namespace
 
@@ -409,7 +391,9 @@ int run(int argc, char** argv) {
         }
         return code;
     };
-    return run_frames({one_frame, finish, [&engine] { return engine.store().write_count(); }, fixed_frames});
+    return run_frames({one_frame, finish, [&engine] { return engine.store().write_count(); }, fixed_frames,
+                       [&engine] { return engine.device().quit_requested(); },
+                       [&engine] { return engine.messages().language().code; }});
 }
 
 }  // namespace sky::app

@@ -90,7 +90,7 @@ void Garage::OpenGarage(int No) {
 
 bool Garage::garage_refuses_play() {
     if (!showing(Lock)) return false;
-    animate(PriceTxt, "This helicopter is locked: unlock it or pick another");
+    animate(PriceTxt, "Locked: unlock it or pick another one");
     return true;
 }
 

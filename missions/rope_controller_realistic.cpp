@@ -89,7 +89,29 @@ bool RopeControllerRealistic::settings_usable() {
 }
 
 void RopeControllerRealistic::fixed_update() {
-    if (!allRopeSections.empty()) simulate(engine().time().fixed_delta_time());
+    if (allRopeSections.empty()) return;
+    simulate(engine().time().fixed_delta_time());
+    // The kinematic hook goes where this step left the rope's end before the physics step, so
+    // the step turns exactly one step's move into its velocity and the hinged load's physics
+    // never depends on how many frames are drawn between steps.
+    hang_hook();
+}
+
+void RopeControllerRealistic::hang_hook() {
+    const Vec3& end = allRopeSections.front().pos;
+    const Vec3 toward = allRopeSections.size() > 1 ? allRopeSections[1].pos : end;
+    if (!load_) {
+        hang_at(whatIsHangingFromTheRope.get(), end, toward);
+        return;
+    }
+    // With a load hinged to it, every turn of the hook swings the load round the hinge. A rope
+    // only pulls its hook up: a hook resting over its load, or under a slack rope (shorter than
+    // its rest length, or bending away below the hook), stays upright; turned along a rope that
+    // lies on the ground, it would swing the load round over itself. And it turns no faster than
+    // a hook on a rope does, so a rope going taut or slack never kicks the load.
+    const bool slack = toward.y <= end.y || glm::length(toward - end) < ropeSectionLength;
+    hang_at(whatIsHangingFromTheRope.get(), end, hook_resting_ || slack ? end + vec3_up : toward,
+            loaded_hook_turn_rate * engine().time().fixed_delta_time());
 }
 
 void RopeControllerRealistic::simulate(float dt) {
@@ -191,6 +213,8 @@ void RopeControllerRealistic::accelerations(const std::vector<RopeSection>& sect
 void RopeControllerRealistic::apply_stretch_limits() {
     const float L = ropeSectionLength;
     for (std::size_t k = allRopeSections.size(); k-- > 1;) {
+        // A rope bunching up over a load never pushes the hook away: that would throw the load.
+        const bool keep_apart = k > 1 || !load_;
         Vec3& lower = allRopeSections[k - 1].pos;
         const Vec3& upper = allRopeSections[k].pos;
         Vec3 d = upper - lower;
@@ -199,7 +223,7 @@ void RopeControllerRealistic::apply_stretch_limits() {
             lower = upper - Vec3(0, stretch_min * L, 0);  // on top of each other: push it straight down
         } else if (len / L > stretch_max) {
             lower += d / len * (len - stretch_max * L);
-        } else if (len / L < stretch_min) {
+        } else if (len / L < stretch_min && keep_apart) {
             lower -= d / len * (stretch_min * L - len);
         }
     }
@@ -222,11 +246,6 @@ void RopeControllerRealistic::update() {
     draw_rope(lineRenderer.get(), allRopeSections);
     if (Log::debug_wanted())
         Log::debug("Wanted: " + number_text(wanted_length()) + " Actual: " + number_text(actual_length()));
-    const Vec3& end = allRopeSections.front().pos;
-    // A hook resting over its load stays upright: turned along a rope that lies on the ground,
-    // it would swing the hinged load round over itself.
-    const Vec3 toward = hook_resting_ ? end + vec3_up : allRopeSections.size() > 1 ? allRopeSections[1].pos : end;
-    hang_at(whatIsHangingFromTheRope.get(), end, toward);
 }
 
 }  // namespace sky::missions

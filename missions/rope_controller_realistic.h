@@ -1,10 +1,12 @@
 #pragma once
 // A hanging rope as a chain of point masses joined by damped springs. The top section follows
 // whatTheRopeIsConnectedTo; the hanging object's rigid-body mass loads the lowest section, and
-// the object is put on that section every frame, facing up the rope. Each fixed step advances
+// the object is put on that section every fixed step, facing up the rope. Each fixed step advances
 // the chain with a predictor-corrector step, then holds every segment within 10 % of its rest
-// length, then, while the hook holds a load, lifts any section that went into the ground back
-// onto it (the hook by as much as its load hangs below it). The rope is drawn with the line renderer on the same object.
+// length (a rope bunching over a load never pushes the hook away), then, while the hook holds a
+// load, lifts any section that went into the ground back onto it (the hook by as much as its
+// load hangs below it). A hook with a load turns at a hook's pace and stays upright under a
+// slack rope. The rope is drawn with the line renderer on the same object.
 //
 // Content fields, in order: whatTheRopeIsConnectedTo, whatIsHangingFromTheRope (objects),
 // lineRenderer (taken at start), allRopeSections (list of {pos, vel}; index 0 is the lowest),
@@ -31,6 +33,8 @@ public:
     static constexpr int section_count = 7;
     static constexpr float stretch_max = 1.1f;  // of the rest length
     static constexpr float stretch_min = 0.9f;
+    // Radians a second a hook with a load on it turns at most.
+    static constexpr float loaded_hook_turn_rate = 2;
 
     Ref<GameObject> whatTheRopeIsConnectedTo;
     Ref<GameObject> whatIsHangingFromTheRope;
@@ -59,6 +63,8 @@ private:
     void apply_stretch_limits();
     bool settings_usable();
     void hang_straight(const Vec3& top);
+    // Puts the hanging object on the rope's end, facing up the rope.
+    void hang_hook();
     // While the hook holds a load: no section sinks into the ground, and the hook stays high
     // enough for its load to rest on it.
     void rest_on_ground();

@@ -24,11 +24,12 @@ void draw_rope(LineRenderer* line, const std::vector<Section>& sections) {
     for (std::size_t i = 0; i < sections.size(); ++i) line->set_position(static_cast<int>(i), sections[i].pos);
 }
 
-// Moves the object to `end`, turned to face `toward` (kept as it was when the two coincide).
-// It turns the shortest way from where it faced: a look rotation with the world's up is
-// undefined along a rope that hangs straight, and would spin the object (a kinematic hook, and
-// the crate hinged to it) half a turn round the rope whenever the rope's sway changed sides.
-inline void hang_at(GameObject* object, const Vec3& end, const Vec3& toward) {
+// Moves the object to `end`, turned to face `toward` (kept as it was when the two coincide), by
+// at most `max_turn` radians. It turns the shortest way from where it faced: a look rotation
+// with the world's up is undefined along a rope that hangs straight, and would spin the object
+// (a kinematic hook, and the crate hinged to it) half a turn round the rope whenever the rope's
+// sway changed sides.
+inline void hang_at(GameObject* object, const Vec3& end, const Vec3& toward, float max_turn = glm::pi<float>()) {
     if (!object) return;
     Transform& t = object->transform();
     const Vec3 up_the_rope = toward - end;
@@ -38,7 +39,9 @@ inline void hang_at(GameObject* object, const Vec3& end, const Vec3& toward) {
         return;
     }
     const Quat was = t.rotation();
-    const Quat turn = glm::rotation(glm::normalize(was * vec3_forward), up_the_rope / length);
+    Quat turn = glm::rotation(glm::normalize(was * vec3_forward), up_the_rope / length);
+    const float angle = glm::angle(turn);
+    if (angle > max_turn) turn = glm::slerp(Quat(1, 0, 0, 0), turn, max_turn / angle);
     t.set_position_and_rotation(end, glm::normalize(turn * was));
 }
 

@@ -22,8 +22,6 @@ std::string sdl_error() {
     return e && *e ? e : "unknown error";
 }
 
-bool set(const char* v) { return v && *v; }
-
 // SDL's video, with its GL library loaded, stays up from the first window to the end of the
 // process: loading the GL driver again for each new window is slow, and the driver leaves
 // behind what it allocated each time it is unloaded. Only a switch between the offscreen driver
@@ -110,7 +108,10 @@ bool usable_bounds_at(std::optional<int> x, std::optional<int> y, SDL_Rect& out)
 #ifdef __EMSCRIPTEN__
 bool display_available() { return true; }  // the page's canvas
 #else
-bool display_available() { return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY")); }
+bool display_available() {
+    auto set = [](const char* v) { return v && *v; };
+    return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY"));
+}
 #endif
 
 Window::Impl::~Impl() {

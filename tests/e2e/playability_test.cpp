@@ -136,7 +136,7 @@ TEST_F(Playability, PlayOnALockedHelicopterSaysItIsLocked) {
     EXPECT_TRUE(controller(locked)["Player"].is_null()) << "no helicopter flies";
     const json* note = showing(locked, "/VehicleSelectionPanel/PriceTxt");
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ((*note)["text"], "This helicopter is locked: unlock it or pick another");
+    EXPECT_EQ((*note)["text"], "Locked: unlock it or pick another one");
     const json flying = report("flying.json");
     EXPECT_EQ(showing(flying, "/VehicleSelectionPanel"), nullptr);
     EXPECT_EQ(controller(flying)["Player"]["path"], "/Sparrow(Clone)") << "the unlocked page's helicopter";

@@ -129,7 +129,7 @@ TEST_F(Garage, SelectionIsStoredAndPlayOnALockedPageSaysSoInsteadOfFlyingIt) {
     EXPECT_FALSE(ch->Player) << "a locked page flies nothing, not the helicopter chosen before";
     EXPECT_TRUE(on("VehicleSelectionPanel"));
     step(200);
-    EXPECT_EQ(price(), "This helicopter is locked: unlock it or pick another");
+    EXPECT_EQ(price(), "Locked: unlock it or pick another one");
     // Leaving the garage keeps the browsed page.
     ch->Home();
     ch->GoToGarage();

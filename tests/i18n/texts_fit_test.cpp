@@ -72,7 +72,7 @@ protected:
         if (is(ch.PriceTxt)) texts.insert(texts.end(), {"Get 4500 $ to unlock", "Player selected. Hit play button"});
         if (is(ch.VideosToWatch)) texts.push_back("Watch 30 videos to unlock");
         if (is(ch.cash_on_MC)) texts.push_back("You won 600");
-        if (is(ch.PriceTxt)) texts.push_back("This helicopter is locked: unlock it or pick another");
+        if (is(ch.PriceTxt)) texts.push_back("Locked: unlock it or pick another one");
         if (is(ch.VideoStatus)) texts.insert(texts.end(), {"Loading video\u2026", "No video right now. Try again later."});
         // Labels the outcome screens and the HUD fill, by where they are.
         const std::pair<const char*, std::vector<std::string>> by_path[] = {

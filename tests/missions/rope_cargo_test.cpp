@@ -3,6 +3,7 @@
 // the rope copy of a cargo mission, its straightening, the drop button, and its removal.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "tests/game/game_fixture.h"
 #include "engine/physics/collision.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace sky::test {
 namespace {
@@ -297,6 +299,112 @@ TEST_F(HookContacts, CargoSetDownRestsOnTheGroundWithTheHookAndRopeOverItAndLift
     }
     EXPECT_EQ(hook_attachment.AttachedBody.get(), &crate.game_object());
     EXPECT_GT(crate.position().y, 12.0f) << "lifted with the helicopter";
+}
+
+// Flies its object along a path of the fixed step's count and notes where a body is at every
+// step: a helicopter flown by its flight model, which moves only in the fixed step.
+class StepPath : public Component {
+    SKY_COMPONENT(StepPath)
+public:
+    std::function<Vec3(int)> path;
+    Rigidbody* watched = nullptr;
+    GameObject* hook = nullptr;
+    std::vector<Vec3> positions, velocities;
+    int steps = 0;
+    void fixed_update() override {
+        transform().set_position(path(steps++));
+        if (watched) {
+            positions.push_back(watched->position());
+            velocities.push_back(watched->velocity());
+        }
+    }
+};
+SKY_REGISTER_COMPONENT(StepPath)
+
+// A helicopter over a 20 kg crate: down until the hook takes it and on down to 4 m, far below
+// the rope's length, so the crate is pressed on the ground under the hook; dragged 3 m along it,
+// lifted to 16 m, set down again at 3.5 m and held there. Every fixed step's crate position and
+// velocity, at the given frame rate of real time.
+struct SetDownRun {
+    std::vector<Vec3> positions, velocities;
+    std::vector<float> heli_heights;
+    bool hooked = false;
+};
+Vec3 set_down_path(int step) {
+    struct Leg {
+        float seconds;
+        Vec3 to;
+    };
+    static const Leg legs[] = {{1.2f, {0, 10, 0}}, {6, {0, 4, 0}},  {3, {3, 4, 0}},    {2, {3, 4, 0}},
+                               {4, {3, 16, 0}},    {1, {3, 16, 0}}, {6.25f, {3, 3.5f, 0}}, {2, {3, 3.5f, 0}}};
+    float t = static_cast<float>(step) * 0.02f;
+    Vec3 from{0, 10, 0};
+    for (const Leg& leg : legs) {
+        if (t <= leg.seconds) return glm::mix(from, leg.to, t / leg.seconds);
+        t -= leg.seconds;
+        from = leg.to;
+    }
+    return from;
+}
+constexpr int set_down_steps = 1272;  // the path's 25.45 s
+
+SetDownRun set_down_at(double frames_per_second) {
+    TempDir dir;
+    EngineConfig config;
+    config.data_root = dir.path();
+    config.write_log_file = false;
+    Engine engine(config);
+    GameObject& ground = engine.create_object("Ground");
+    ground.transform().set_position({0, -0.5f, 0});
+    ground.add_component<BoxCollider>().set_size({200, 1, 200});
+    Rigidbody& crate = make_crate(engine, "Crate", {0, 0.5f, 0}, "PickUp", true, 20);
+    std::vector<std::unique_ptr<GameObject>> keep;
+    GameObject& rope_source = rope_template(engine, keep);
+    GameObject& heli = engine.create_object("Heli");
+    heli.add_component<Rigidbody>().set_is_kinematic(true);
+    heli.add_component<BoxCollider>().set_size({2, 2, 4});
+    heli.transform().set_position(set_down_path(0));
+    auto& flown = heli.add_component<StepPath>();
+    flown.path = set_down_path;
+    flown.watched = &crate;
+    GameObject& rope = engine.instantiate(rope_source, &heli);
+    rope.transform().set_local_position({0, -1, 0});
+    while (flown.steps < set_down_steps) engine.frame(1.0 / frames_per_second);
+    SetDownRun run;
+    run.positions.assign(flown.positions.begin(), flown.positions.begin() + set_down_steps);
+    run.velocities.assign(flown.velocities.begin(), flown.velocities.begin() + set_down_steps);
+    for (int i = 0; i < set_down_steps; ++i) run.heli_heights.push_back(set_down_path(i).y);
+    run.hooked = rope.child(4)->get_component<Attachment>()->AttachedBody.get() == &crate.game_object();
+    return run;
+}
+
+// The cargo's physics is the same however often frames are drawn: the hook moves with the rope's
+// fixed step, never with the frame. And a crate pressed on the ground under its hook is not
+// kicked about by it.
+TEST(RopeCargoSteps, ACrateLiftedAndSetDownMovesTheSameAtThirtyAndAHundredFortyFourFramesASecond) {
+    Log::set_console(false);
+    const SetDownRun slow = set_down_at(30), fast = set_down_at(144);
+    Log::set_console(true);
+    ASSERT_TRUE(slow.hooked);
+    ASSERT_TRUE(fast.hooked);
+    float apart = 0, highest = 0, fastest_pressed = 0;
+    int first_apart = -1;
+    for (int i = 0; i < set_down_steps; ++i) {
+        const float d = glm::length(slow.positions[i] - fast.positions[i]);
+        if (d > 1e-4f && first_apart < 0) first_apart = i;
+        apart = std::max(apart, d);
+        for (const SetDownRun* run : {&slow, &fast}) {
+            ASSERT_TRUE(finite(run->positions[i]) && finite(run->velocities[i])) << i;
+            highest = std::max(highest, run->positions[i].y);
+            // Pressed: the rope's top 4 m or less over the ground, the rope 6 m long.
+            if (run->heli_heights[i] < 5)
+                fastest_pressed = std::max(fastest_pressed, glm::length(run->velocities[i]));
+        }
+    }
+    EXPECT_LT(apart, 1e-4f) << "the runs part at fixed step " << first_apart;
+    EXPECT_GT(highest, 6.0f) << "lifted";
+    EXPECT_LT(slow.positions.back().y, 0.7f) << "set down";
+    EXPECT_LT(fastest_pressed, 2.5f) << "m/s, pressed on the ground; the helicopter moves at 2 m/s at most there";
 }
 
 // The controller's side, on the smallest game scene: helicopters with a rope point, a rope

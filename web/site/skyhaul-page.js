@@ -49,9 +49,12 @@
       page.saving = false;
       if (err) report({ error: 'the store could not be saved: ' + err });
       else page.saved++;
+      page.saveFailed = !!err;
       if (page.again) {
         page.again = false;
         persist();
+      } else if (page.ended) {
+        page.ended.saved(!err);
       }
     });
   };
@@ -99,12 +102,16 @@
       },
     ],
     skyhaulPersist: persist,
-    skyhaulExited: (code, framesMs, frames) => {
+    skyhaulExited: (code, times, playerQuit, language) => {
       page.exit = code;
       if (bench) {
         const ms = performance.now() - page.loopStartMs;
-        report({ bench: { name: bench, frames, frame_ms: +(framesMs / frames).toFixed(4), fps: +((frames * 1000) / ms).toFixed(1) } });
+        const round = (x) => +x.toFixed(4);
+        report({ bench: { name: bench, frames: times.frames, frame_ms: round(times.meanMs), median_ms: round(times.medianMs),
+                          slowest_ms: round(times.slowestMs), fps: +((times.frames * 1000) / ms).toFixed(1),
+                          timer_us: crossOriginIsolated ? 5 : 100 } });
       }
+      if (playerQuit) showEnded(language, code);
       if (params.has('state')) {
         try {
           page.state = JSON.parse(FS.readFile('/tmp/state.json', { encoding: 'utf8' }));
@@ -116,6 +123,36 @@
       report({ exit: code });
     },
   };
+  // After the player quits: a page cannot close its own tab, so a card thanks them and offers to
+  // play again, in the language they played in, saying whether their progress is kept.
+  const farewells = {
+    en: ['Thanks for playing Skyhaul!', 'Your progress is kept in this browser.', 'Your progress could not be saved in this browser.', 'Play again'],
+    de: ['Danke, dass du Skyhaul gespielt hast!', 'Dein Fortschritt bleibt in diesem Browser gespeichert.',
+         'Dein Fortschritt konnte in diesem Browser nicht gespeichert werden.', 'Noch einmal spielen'],
+    es: ['¡Gracias por jugar a Skyhaul!', 'Tu progreso queda guardado en este navegador.', 'No se pudo guardar tu progreso en este navegador.', 'Jugar otra vez'],
+    fr: ['Merci d’avoir joué à Skyhaul !', 'Ta progression reste enregistrée dans ce navigateur.',
+         'Ta progression n’a pas pu être enregistrée dans ce navigateur.', 'Rejouer'],
+    pt_BR: ['Obrigado por jogar Skyhaul!', 'Seu progresso fica salvo neste navegador.', 'Não foi possível salvar seu progresso neste navegador.', 'Jogar de novo'],
+  };
+  const showEnded = (language, code) => {
+    const [title, kept, lost, again] = farewells[language] || farewells.en;
+    const card = document.getElementById('ended');
+    card.lang = (language || 'en').replace('_', '-');
+    card.querySelector('h1').textContent = title;
+    const note = card.querySelector('p');
+    const button = card.querySelector('button');
+    button.textContent = again;
+    button.addEventListener('click', () => location.reload());
+    document.getElementById('fullscreen').style.display = 'none';
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+    card.style.display = 'flex';
+    button.focus();
+    // The game's own last try at saving failed (code 1), or the page's last save: said when known.
+    page.ended = { saved: (ok) => (note.textContent = ok && code === 0 ? kept : lost) };
+    if (code !== 0) page.ended.saved(false);
+    else if (!page.saving) page.ended.saved(!page.saveFailed);
+  };
+
   // A tab that is hidden may be closed without another word: its progress is saved now.
   document.addEventListener('visibilitychange', () => document.visibilityState === 'hidden' && persist());
   window.addEventListener('pagehide', persist);

@@ -4,9 +4,11 @@ mergeInto(LibraryManager.library, {
   skyhaul_persist: function () {
     if (Module.skyhaulPersist) Module.skyhaulPersist();
   },
-  // The run is over (a test run's last frame, or the player quit): its exit code, and the time
-  // its frames took (without the browser's time between them).
-  skyhaul_exited: function (code, framesMs, frames) {
-    if (Module.skyhaulExited) Module.skyhaulExited(code, framesMs, frames);
+  // The run is over (a test run's last frame, or the player quit): its exit code, how long its
+  // frames took (their own work, without the browser's time between them), whether the player
+  // quit and the language they played in.
+  skyhaul_exited: function (code, frames, meanMs, medianMs, slowestMs, playerQuit, language) {
+    if (Module.skyhaulExited)
+      Module.skyhaulExited(code, { frames: frames, meanMs: meanMs, medianMs: medianMs, slowestMs: slowestMs }, !!playerQuit, UTF8ToString(language));
   },
 });

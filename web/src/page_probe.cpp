@@ -9,6 +9,7 @@
 #include "app/state_report.h"
 #include "engine/core/game_object.h"
 #include "engine/engine.h"
+#include "engine/input/gamepad.h"
 #include "engine/ui/ui_probe.h"
 #include "game/canvas_handler.h"
 
@@ -41,7 +42,7 @@ EMSCRIPTEN_KEEPALIVE const char* skyhaul_aim(const char* path) {
 }
 
 // The state report now, watching one object's component fields ("Field Field …"); empty
-// arguments watch nothing.
+// arguments watch nothing. With the game controller's state.
 EMSCRIPTEN_KEEPALIVE const char* skyhaul_report(const char* path, const char* component, const char* fields) {
     sky::Engine* engine = running_engine();
     if (!engine) return answer({{"problem", "the game is not running"}});
@@ -54,6 +55,10 @@ EMSCRIPTEN_KEEPALIVE const char* skyhaul_report(const char* path, const char* co
         for (std::string f; names >> f;) watch.fields.push_back(f);
         if (std::string why = report.add_watch(std::move(watch)); !why.empty()) return answer({{"problem", why}});
     }
-    return answer(report.build(*engine));
+    nlohmann::json j = report.build(*engine);
+    // The controller as the game has it (the browser's gamepad API through SDL).
+    const sky::Gamepad& pad = engine->gamepad();
+    j["gamepad"] = {{"connected", pad.connected()}, {"in_use", pad.in_use()}, {"name", pad.name()}};
+    return answer(j);
 }
 }

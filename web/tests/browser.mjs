@@ -14,8 +14,10 @@ const types = {
 };
 
 // Serves `site` at / and `extra` at /fixtures/; gzip where the browser asks for it, as a static
-// host would. Counts the bytes sent, so a test can tell what went over the wire.
-export function serve(site, extra) {
+// host would. Counts the bytes sent, so a test can tell what went over the wire. `isolated`: the
+// page is cross-origin isolated, which gives its clock 5 µs steps instead of 100 µs (benchmarks;
+// the game itself needs no isolation).
+export function serve(site, extra, { isolated = false } = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname);
@@ -33,6 +35,7 @@ export function serve(site, extra) {
     }
     let body = fs.readFileSync(file);
     const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    if (isolated) Object.assign(headers, { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' });
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       body = zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
@@ -50,12 +53,14 @@ export function stop(server) {
   return new Promise((resolve) => server.close(resolve));
 }
 
-export async function launch() {
+// `autoplay`: sound may start before the page has had any input (every case but the one that
+// checks the game waits for it, as a browser with its default policy makes it).
+export async function launch({ autoplay = true } = {}) {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           '--disable-dev-shm-usage', '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
+           '--disable-dev-shm-usage', '--mute-audio', ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : [])],
   });
 }
 

@@ -167,11 +167,27 @@ const cases = {
       .catch(async (e) => check(false, e.message + ': ' + (await size())));
   },
 
-  // Once the service worker has the site, the page loads and plays with the server gone.
+  // Once the service worker has the site, the page loads and plays with the server gone. The page
+  // is an app a phone can install: its manifest (full screen, landscape) has icons up to 512 px
+  // that load.
   async offline({ browser, base, server }) {
     const page = await open(browser);
     await page.goto(base);
     await firstFrame(page, minute);
+    const app = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const manifest = await (await fetch(link.href)).json();
+      const icons = [];
+      for (const icon of manifest.icons || []) {
+        const img = new Image();
+        img.src = new URL(icon.src, link.href).href;
+        icons.push(await img.decode().then(() => ({ sizes: icon.sizes, width: img.naturalWidth }), () => ({ sizes: icon.sizes, width: 0 })));
+      }
+      return { display: manifest.display, orientation: manifest.orientation, icons };
+    });
+    check(app.display === 'fullscreen' && app.orientation === 'landscape', 'the manifest: ' + JSON.stringify(app));
+    check(app.icons.length > 0 && app.icons.every((i) => i.sizes === `${i.width}x${i.width}`), 'the icons do not load at their sizes: ' + JSON.stringify(app.icons));
+    check(app.icons.some((i) => i.width >= 512), 'no icon of 512 px, which an installed app needs: ' + JSON.stringify(app.icons));
     await page.evaluate(() => navigator.serviceWorker.ready);
     await until('the service worker to control the page', () => page.evaluate(() => !!navigator.serviceWorker.controller) || page.reload().then(() => false), minute);
     await stop(server);
@@ -181,6 +197,120 @@ const cases = {
     check(end.exit === 0, 'the offline run ended with ' + end.exit);
     check(page.reports.find((r) => r.state).state.frame >= 119, 'the offline run did not play its frames');
     await shot(page, 'web_offline');
+  },
+
+  // A game controller through the browser's gamepad API (faked in the page: plugged in after the
+  // menu is up, as a player does): SDL announces it, and its A button presses the menu's GARAGE.
+  async gamepad({ browser, base }) {
+    const page = await open(browser);
+    await page.evaluateOnNewDocument(() => {
+      const pad = { id: 'Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      let plugged = false;
+      Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => (plugged ? [pad, null, null, null] : [null, null, null, null]) });
+      window.testPad = {
+        plug() {
+          plugged = true;
+          const e = new Event('gamepadconnected');
+          e.gamepad = pad;
+          window.dispatchEvent(e);
+        },
+        button(i, down) {
+          pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+          pad.timestamp += 1;
+        },
+      };
+    });
+    await page.goto(base + '?nosw');
+    await firstFrame(page, minute);
+    await click(page, 'AdsPersonlize/Continue');
+    await until('the main menu', async () => showing(await report(page), '/MainMenuPanel'), minute);
+    check(!(await report(page)).gamepad.connected, 'a controller is connected before one is plugged in');
+    await page.evaluate(() => testPad.plug());
+    const pad = await until('the controller to connect', async () => {
+      const r = await report(page);
+      return r.gamepad.connected ? r.gamepad : null;
+    }, 10000);
+    check(logs(page).some((l) => /game controller connected/.test(l)), 'the log does not say a controller was connected');
+    await page.evaluate(() => testPad.button(0, true));  // A on a standard pad
+    await new Promise((r) => setTimeout(r, 300));
+    await page.evaluate(() => testPad.button(0, false));
+    const after = await until('A to press GARAGE', async () => {
+      const r = await report(page);
+      return showing(r, '/VehicleSelectionPanel') ? r : null;
+    }, 10000).catch(async (e) => check(false, e.message + ': ' + JSON.stringify((await report(page)).gamepad)));
+    check(after.gamepad.in_use, 'the game does not take the controller as in use after its A button');
+    check(pad.name.length > 0, 'the controller has no name');
+  },
+
+  // Sound waits for the player's first input, as browsers make it (a browser with its default
+  // autoplay policy here): the game's audio contexts stay suspended until a click, a key or a
+  // touch, and run after it.
+  async audio({ base }) {
+    const strict = await launch({ autoplay: false });
+    const firstInputs = {
+      click: async (page) => click(page, 'AdsPersonlize/Continue'),
+      key: async (page) => page.keyboard.press('KeyW'),
+      touch: async (page) => {
+        const a = await aimWhenShown(page, 'AdsPersonlize/Continue');
+        await page.touchscreen.tap(a.x, a.y);
+      },
+    };
+    try {
+      for (const [name, input] of Object.entries(firstInputs)) {
+        const page = await open(strict, { viewport: { width: 960, height: 540, hasTouch: name === 'touch' } });
+        await page.goto(base + '?nosw');
+        await firstFrame(page, minute);
+        const states = () => page.evaluate(() => (typeof AL === 'undefined' || !AL.contexts ? [] : Object.values(AL.contexts))
+          .filter((c) => c && c.audioCtx).map((c) => c.audioCtx.state));
+        const before = await until('an audio context', async () => ((await states()).length ? states() : null), minute);
+        check(before.every((s) => s !== 'running'), name + ': sound runs before any input: ' + before.join());
+        await aimWhenShown(page, 'AdsPersonlize/Continue');  // the game is taking input
+        await input(page);
+        await until(`the sound to start after the first ${name}`, async () => (await states()).every((s) => s === 'running'), 10000)
+          .catch(async (e) => check(false, e.message + ': ' + (await states()).join()));
+        await page.context_.close();
+      }
+    } finally {
+      await strict.close();
+    }
+  },
+
+  // QUIT in the browser: a tab cannot close itself, so the page says thanks in the language the
+  // game was played in (German here, from the browser's own language), that the progress is
+  // kept, and offers to play again, which starts the game anew.
+  async quit({ browser, base }) {
+    const page = await open(browser);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { configurable: true, get: () => ['de-DE', 'de'] });
+      Object.defineProperty(navigator, 'language', { configurable: true, get: () => 'de-DE' });
+    });
+    await page.goto(base + '?nosw');
+    await firstFrame(page, minute);
+    const card = () => page.evaluate(() => {
+      const e = document.getElementById('ended');
+      return { shown: getComputedStyle(e).display !== 'none', title: e.querySelector('h1').textContent,
+               note: e.querySelector('p').textContent, button: e.querySelector('button').textContent };
+    });
+    check(!(await card()).shown, 'the closing card shows while the game runs');
+    await click(page, 'AdsPersonlize/Continue');
+    await click(page, 'MainMenuPanel/Quit');
+    await click(page, 'Quit_Panel/Quit_Yes');
+    const end = await exited(page, minute);
+    check(end.exit === 0, 'the run ended with ' + end.exit);
+    const shown = await until('the closing card', async () => {
+      const c = await card();
+      return c.shown && c.note ? c : null;
+    }, 10000);
+    check(shown.title === 'Danke, dass du Skyhaul gespielt hast!', 'the card does not thank in German: ' + shown.title);
+    check(shown.note === 'Dein Fortschritt bleibt in diesem Browser gespeichert.', 'the card does not say the progress is kept: ' + shown.note);
+    check(shown.button === 'Noch einmal spielen', 'the button reads ' + shown.button);
+    await shot(page, 'web_thanks');
+    page.reports.length = 0;
+    const button = await page.$('#ended button');
+    await Promise.all([page.waitForNavigation(), button.click()]);
+    await firstFrame(page, minute);
+    check(!(await card()).shown, 'the card is still there after playing again');
   },
 
   // A catalogue that is not JSON, and one whose banner is missing (404): each is logged and
