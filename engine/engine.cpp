@@ -31,6 +31,7 @@ Engine::~Engine() {
     // Everything gets its disable and destroy calls while the systems still exist.
     while (!scene_->roots().empty()) destroy_immediate(*scene_->roots().back());
     scene_.reset();
+    found_systems_.clear();
     systems_.clear();
     content_.reset();
     store_->close();

@@ -115,13 +115,21 @@ public:
         auto sys = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *sys;
         systems_.push_back(std::move(sys));
+        found_systems_.clear();
         return ref;
     }
+    // The first system of type T (or derived from it), or null. HUD hints, shortcuts and axes ask
+    // every frame, so each type's answer is kept until a system is added.
     template <class T>
     T* system() const {
+        const void* type = &system_type_tag<T>;
+        for (const FoundSystem& f : found_systems_)
+            if (f.type == type) return static_cast<T*>(f.system);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (auto t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        found_systems_.push_back({type, found});
+        return found;
     }
 
 private:
@@ -148,6 +156,13 @@ private:
     Layers layers_;
     std::unique_ptr<ContentLibrary> content_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    template <class T>
+    static constexpr char system_type_tag = 0;  // its address names T
+    struct FoundSystem {
+        const void* type;
+        void* system;  // a T*, or null when there is none
+    };
+    mutable std::vector<FoundSystem> found_systems_;
     std::unique_ptr<Scene> scene_;
     std::vector<Ref<GameObject>> pending_object_destroys_;
     std::vector<Ref<Component>> pending_component_destroys_;

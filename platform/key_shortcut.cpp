@@ -24,10 +24,18 @@ Button* KeyShortcut::target() const {
 }
 
 std::string_view KeyShortcut::bound_key() const {
-    if (!action.empty())
-        if (const InputBindings* bindings = engine().system<InputBindings>(); bindings && bindings->defined(action))
-            return bindings->key_name(action);
-    return key;
+    if (action.empty()) return key;
+    const InputBindings* bindings = engine().system<InputBindings>();
+    if (!bindings) return key;
+    const std::uint64_t revision = bindings->revision();
+    if (bindings != bound_from_ || revision != bound_revision_ || action != bound_action_) {
+        bound_from_ = bindings;
+        bound_revision_ = revision;
+        bound_action_ = action;
+        bound_ = bindings->defined(action);
+        bound_name_ = bound_ ? bindings->key_name(action) : std::string_view();
+    }
+    return bound_ ? bound_name_ : std::string_view(key);
 }
 
 void KeyShortcut::update() {

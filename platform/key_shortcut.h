@@ -6,6 +6,7 @@
 //
 // Content fields: key (SDL key name, "F"), action (the player's binding that replaces key, when
 // the bindings define it), button (the Button; empty: the one on this object).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,13 @@ public:
 private:
     Button* target() const;
     bool holding_ = false;
+    // The binding's key as last looked up (every frame asks), for these bindings at this revision
+    // and this action; none: the action is not bound.
+    mutable const void* bound_from_ = nullptr;
+    mutable std::uint64_t bound_revision_ = 0;
+    mutable std::string bound_action_;
+    mutable std::string_view bound_name_;
+    mutable bool bound_ = false;
 };
 
 }  // namespace sky::platform

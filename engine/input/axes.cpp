@@ -32,12 +32,11 @@ InputAxes::InputAxes(Engine& engine) : engine_(engine) {
 }
 
 void InputAxes::define(AxisSettings settings) {
-    for (auto& a : axes_)
-        if (a.settings.name == settings.name) {
-            a = Axis{std::move(settings)};
-            return;
-        }
-    axes_.push_back(Axis{std::move(settings)});
+    auto replaced = std::find_if(axes_.begin(), axes_.end(), [&](const Axis& a) { return a.settings.name == settings.name; });
+    if (replaced != axes_.end()) *replaced = Axis{std::move(settings)};
+    else axes_.push_back(Axis{std::move(settings)});
+    // The kept keys may view the axes' own key names, which a growing list moves.
+    for (auto& a : axes_) a.keys_from = nullptr;
 }
 
 const InputAxes::Axis* InputAxes::find(std::string_view name) const {
@@ -72,9 +71,16 @@ std::string_view InputAxes::key_for(const std::string& action, const std::string
 }
 
 void InputAxes::update(const Keyboard& keys, float dt) {
+    const InputBindings* bindings = engine_.system<InputBindings>();
+    const std::uint64_t revision = bindings ? bindings->revision() : 0;
     for (auto& a : axes_) {
-        const std::string_view plus = key_for(a.settings.positive_action, a.settings.positive_key);
-        const std::string_view minus = key_for(a.settings.negative_action, a.settings.negative_key);
+        if (a.keys_from != bindings || a.keys_revision != revision || !bindings) {
+            a.plus = key_for(a.settings.positive_action, a.settings.positive_key);
+            a.minus = key_for(a.settings.negative_action, a.settings.negative_key);
+            a.keys_from = bindings;
+            a.keys_revision = revision;
+        }
+        const std::string_view plus = a.plus, minus = a.minus;
         // Both keys held cancel out, as they do for a player pressing both arrows.
         float raw = (!plus.empty() && keys.held(plus) ? 1.0f : 0.0f) - (!minus.empty() && keys.held(minus) ? 1.0f : 0.0f);
         a.raw = raw;

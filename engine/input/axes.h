@@ -4,6 +4,7 @@
 // falls back toward 0 at `gravity` units a second, and with `snap` a reversal jumps through 0.
 // Values land exactly on -1, 0 and +1. The axes advance once per frame on unscaled time, so they
 // keep working while the game is paused.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ private:
         AxisSettings settings;
         float value = 0;
         float raw = 0;
+        // Its keys as the bindings gave them at that revision (looked up again when they change).
+        const void* keys_from = nullptr;
+        std::uint64_t keys_revision = 0;
+        std::string_view plus, minus;
     };
     const Axis* find(std::string_view name) const;
     const Axis* find_or_warn(std::string_view name) const;
