@@ -6,7 +6,7 @@
 #include "engine/services/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/optional_components.h"
+#include "hub/optional_components.h"
 #include "hub/progress_rules.h"
 #include "hub/showing.h"
 #include "hub/stored_keys.h"
@@ -45,7 +45,7 @@ void Garage::GoToGarage() {
     set_showing(hub_.VehicleSelectionPanel, true);
     set_text(hub_.TotalCashIncarSelection, std::to_string(hub::cash(hub_.engine().store())) + " $");
     OpenGarage(hub_.PlayerToSelect);
-    call_if_present(hub_.engine(), "XPR_Manager", "ResetMainBanners");
+    hub::call_if_present(hub_.engine(), "XPR_Manager", "ResetMainBanners");
 }
 
 void Garage::OpenGarage(int No) {

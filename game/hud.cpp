@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "hub/children.h"
 #include "hub/hud_format.h"
 #include "hub/showing.h"
 #include "helicopter/helicopter_controller.h"
@@ -32,8 +33,9 @@ std::optional<RaycastHit> ground_below(PhysicsWorld& physics, const Layers& laye
 }
 
 void show_canvas(const Ref<GameObject>& minimap, bool on) {
-    if (!minimap || minimap->child_count() < 2) return;
-    GameObject& drawing = *minimap->child(1);
+    GameObject* shown = hub::child_of(minimap, 1);
+    if (!shown) return;
+    GameObject& drawing = *shown;
     if (auto* canvas = drawing.get_component<Canvas>()) canvas->set_enabled(on);
     else drawing.set_active(on);
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "helicopter/helicopter_controller.h"
+#include "hub/children.h"
 #include "hub/game_hub.h"
 #include "hub/mission_table.h"
 #include "hub/showing.h"
@@ -148,8 +149,7 @@ void ObjectiveMarker::place_hook(const hub::GameHub& ch, const Camera& camera, V
     // The rope copy's hook, while the rope is out in a cargo mission.
     constexpr std::size_t hook_index = 4;
     const bool cargo = hub::GameHub::mission_continue && hub::mission_facts(ch.mission_no).kind == hub::MissionKind::Cargo;
-    const GameObject* hook = cargo && hub::showing(ch.Rope) && ch.Rope->child_count() > hook_index ? ch.Rope->child(hook_index)
-                                                                                               : nullptr;
+    const GameObject* hook = cargo && hub::showing(ch.Rope) ? hub::child_of(ch.Rope, hook_index) : nullptr;
     std::optional<RaycastHit> ground;
     // The hook, its cargo and the helicopter are on "Ignore Raycast": the ray finds what lies below them.
     if (hook) ground = physics_world(engine()).raycast(hook->transform().position(), Vec3(0, -1, 0), 200.0f,

@@ -7,11 +7,12 @@
 #include "engine/services/device.h"
 #include "engine/services/store.h"
 #include "engine/services/url_opener.h"
-#include "game/optional_components.h"
+#include "hub/optional_components.h"
 #include "game/settings_menu.h"
 #include "helicopter/follow_target_camera.h"
 #include "helicopter/helicopter_controller.h"
 #include "hub/game_actions.h"
+#include "hub/children.h"
 #include "hub/showing.h"
 #include "hub/start_markers.h"
 #include "hub/stored_keys.h"
@@ -113,8 +114,8 @@ void Screens::Play() {
     calls_.call("ResetHealth");
     calls_.call("ResetWater");
     calls_.arm_weapon_buttons();
-    if (hub_.MiniMap && hub_.MiniMap->child_count() > 0)
-        if (auto* map = hub_.MiniMap->child(0)->get_component<platform::Minimap>()) map->set_target(hub_.Player.get());
+    if (GameObject* drawing = hub::child_of(hub_.MiniMap, 0))
+        if (auto* map = drawing->get_component<platform::Minimap>()) map->set_target(hub_.Player.get());
     hub_.cancel_invoke("LoadingOff");
     hub_.invoke("LoadingOff", 3);
 }
@@ -131,7 +132,7 @@ void Screens::LoadingOff() {
     set_showing(hub_.MissionsBtn, true);
     set_showing(hub_.LightOn, true);
     calls_.call("Blinker");
-    call_if_present(hub_.engine(), "AdmobManager", "HideBannerAd");
+    hub::call_if_present(hub_.engine(), "AdmobManager", "HideBannerAd");
 }
 
 void Screens::DummyLoadingOff() {
@@ -215,7 +216,7 @@ void Screens::SoundSetting() {
 // The consent screen covers the menu until it is answered; the back key must not open the quit
 // prompt underneath it.
 bool Screens::consent_screen_up() {
-    const Component* consent = find_component_by_type(hub_.engine(), "AdsPersonlize");
+    const Component* consent = hub::find_component_by_type(hub_.engine(), "AdsPersonlize");
     return consent && consent->game_object().active_in_hierarchy();
 }
 

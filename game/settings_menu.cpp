@@ -12,7 +12,7 @@
 #include "engine/i18n/messages.h"
 #include "engine/services/device.h"
 #include "engine/services/store.h"
-#include "game/optional_components.h"
+#include "hub/optional_components.h"
 #include "platform/settings/binding_button.h"
 #include "platform/settings/controls_page.h"
 #include "platform/settings/stored_choice.h"
@@ -162,7 +162,7 @@ void SettingsMenu::EffectsVolumeDown() { step(settings::EffectsVolume, -1); }
 void SettingsMenu::ToggleShowFps() { step(settings::ShowFps, read(engine().store(), settings::ShowFps) == 1 ? -1 : 1); }
 
 void SettingsMenu::ToggleSound() {
-    call_if_present(engine(), "canvas_handler", "SoundSetting");
+    hub::call_if_present(engine(), "canvas_handler", "SoundSetting");
     show_values();
 }
 

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "game/dummy_helicopter_rotator.h"
-#include "game/stored_keys.h"
+#include "hub/stored_keys.h"
 #include "tests/game/game_fixture.h"
 
 namespace sky::test {
 namespace {
 
-namespace keys = game::keys;
+namespace keys = hub::keys;
 
 class Garage : public GameFixture {
 protected:

@@ -2,7 +2,7 @@
 // the lights toggle.
 #include <gtest/gtest.h>
 
-#include "game/hud_format.h"
+#include "hub/hud_format.h"
 #include "tests/game/game_fixture.h"
 
 namespace sky::test {
@@ -18,8 +18,8 @@ TEST(AltitudeFormat, AtLeastTwoIntegerDigitsAndOneDecimal) {
         {9.96f, "10.0"},    {99.96f, "100.0"}, {0.04f, "00.0"},   {-3.25f, "-03.3"}, {-0.04f, "00.0"},
         {1234.56f, "1234.6"}, {0.25f, "00.3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(game::format_altitude(c.metres), c.shown) << c.metres;
-    EXPECT_EQ(game::format_altitude(std::numeric_limits<float>::quiet_NaN()), "00.0");
+    for (const auto& c : cases) EXPECT_EQ(hub::format_altitude(c.metres), c.shown) << c.metres;
+    EXPECT_EQ(hub::format_altitude(std::numeric_limits<float>::quiet_NaN()), "00.0");
 }
 
 class Hud : public GameFixture {

@@ -1,7 +1,7 @@
 // Calls into managers a scene may leave out: made when the manager is there, skipped otherwise.
 #include <gtest/gtest.h>
 
-#include "game/optional_components.h"
+#include "hub/optional_components.h"
 #include "tests/game/game_fixture.h"
 
 namespace sky::test {
@@ -22,12 +22,12 @@ using OptionalManagers = GameFixture;
 
 TEST_F(OptionalManagers, CalledWhenPresentSkippedWhenAbsent) {
     begin();
-    EXPECT_FALSE(game::call_if_present(engine, "ShellProbeManager", "Rotate"));
-    EXPECT_FALSE(game::call_if_present(engine, "NoSuchManagerType", "Rotate"));
+    EXPECT_FALSE(hub::call_if_present(engine, "ShellProbeManager", "Rotate"));
+    EXPECT_FALSE(hub::call_if_present(engine, "NoSuchManagerType", "Rotate"));
     GameObject& holder = engine.create_object("Managers");
     auto& probe = engine.create_object("Probe", &holder, false).add_component<ShellProbeManager>();
-    EXPECT_EQ(game::find_component_by_type(engine, "ShellProbeManager"), &probe) << "inactive ones count too";
-    EXPECT_TRUE(game::call_if_present(engine, "ShellProbeManager", "Rotate"));
+    EXPECT_EQ(hub::find_component_by_type(engine, "ShellProbeManager"), &probe) << "inactive ones count too";
+    EXPECT_TRUE(hub::call_if_present(engine, "ShellProbeManager", "Rotate"));
     EXPECT_EQ(probe.calls, 1);
     // The shell's own calls run whether or not the ad and cross-promotion managers exist.
     ch->GoToGarage();

@@ -6,13 +6,13 @@
 
 #include "engine/services/device.h"
 #include "engine/services/url_opener.h"
-#include "game/stored_keys.h"
+#include "hub/stored_keys.h"
 #include "tests/game/game_fixture.h"
 
 namespace sky::test {
 namespace {
 
-namespace keys = game::keys;
+namespace keys = hub::keys;
 
 class Screens : public GameFixture {
 protected:
